@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the test suite needs and this machine
+# lacks; installs nothing that is already there.
+set -euo pipefail
+
+packages=(
+  glslang-tools        # glslangValidator: compiles the patched shaders
+  spirv-tools          # spirv-val: validates their SPIR-V
+  spirv-cross          # spirv-cross --reflect: shows the constant buffer layout
+  g++-mingw-w64-x86-64 # the Windows cross build
+  wine64               # runs the Windows build's tests
+  libclang-rt-14-dev   # sanitizer and libFuzzer runtimes for clang
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "installing missing test packages: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
