@@ -94,9 +94,14 @@ bool SameScenePixelScale(const SceneSurfaceMapping& lhs,
 // away from zero), and with SceneEdgeRounding::Floor it is 426. The mapping
 // never decreases: a larger value never maps to a smaller result.
 //
+// Equal sizes return `value` itself under every rounding, and Nearest is
+// symmetric: -value maps to minus what value maps to.
+//
 // Returns nothing when either size is 0 or above kMaxSceneSurfaceDimension,
-// or when the rounded result lies outside the signed 32-bit range (which
-// needs to_size > from_size). `value` itself is unbounded.
+// when `rounding` is none of the three enumerators, or when the rounded
+// result lies outside the signed 32-bit range (which needs
+// to_size > from_size); both limits of that range are results. `value`
+// itself is unbounded.
 std::optional<std::int32_t> MapScenePixelEdge(
     std::int32_t value, std::uint32_t from_size, std::uint32_t to_size,
     SceneEdgeRounding rounding = SceneEdgeRounding::Nearest);
@@ -110,8 +115,9 @@ std::optional<std::int32_t> MapScenePixelEdge(
 // in both, so adjacent guest rects give adjacent host rects.
 //
 // Returns nothing for an invalid mapping, an empty or inverted guest rect,
-// an edge whose host coordinate does not fit 32 bits, or a host rect that
-// collapsed to zero width or height.
+// a `rounding` that is none of the three enumerators, an edge whose host
+// coordinate does not fit 32 bits, or a host rect that collapsed to zero
+// width or height (a non-empty guest rect never maps inverted).
 std::optional<ScenePixelRect> MapScenePixelRect(
     const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
     SceneEdgeRounding rounding = SceneEdgeRounding::Nearest);
@@ -120,14 +126,17 @@ std::optional<ScenePixelRect> MapScenePixelRect(
 //
 // Scales x and width by host_width / guest_width and y and height by
 // host_height / guest_height (in double: multiply, then divide, then one
-// rounding to float). An origin of zero maps to exactly +0; a width or
-// height equal to the full guest size maps to exactly the full host size;
-// the depth range is copied bit for bit.
+// IEEE rounding to the nearest float, ties to even, so that a quotient from
+// halfway above the largest float up becomes infinite). An origin of zero
+// (either sign) maps to exactly +0; a width or height equal to the full
+// guest size maps to exactly the full host size; the depth range is copied
+// bit for bit. Origins are not clamped to the host surface. Assumes the
+// default floating-point environment.
 //
-// Returns nothing for an invalid mapping, a non-finite field, a width or
-// height not above zero, a depth range outside 0 to 1 or with
-// min_depth > max_depth, or a mapped origin or size that is not finite or a
-// mapped size that underflowed to zero.
+// Returns nothing for an invalid mapping, a non-finite field (infinities and
+// NaNs of any kind), a width or height not above zero, a depth range outside
+// 0 to 1 or with min_depth > max_depth, a mapped origin or size that is not
+// finite, or a mapped size that underflowed to zero.
 std::optional<SceneViewport> MapScenePixelViewport(
     const SceneSurfaceMapping& mapping, SceneViewport viewport);
 

@@ -1,0 +1,321 @@
+// Test-only: an exact reference for the scene pixel mapping library, written
+// another way than the library (floor by an offset division and a check by
+// comparisons, float rounding by hand on the bits), and a fixed-seed random
+// source shared by the tests. Not part of the library.
+
+#ifndef SCENE_MAPPING_SCENE_MAPPING_REFERENCE_H_
+#define SCENE_MAPPING_SCENE_MAPPING_REFERENCE_H_
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "scene_mapping/scene_mapping.h"
+
+namespace scene_resolution {
+
+// Field-wise equality and printing for the test expectations.
+inline bool operator==(const ScenePixelRect& a, const ScenePixelRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right &&
+         a.bottom == b.bottom;
+}
+
+inline void PrintTo(const ScenePixelRect& r, std::ostream* os) {
+  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
+      << "}";
+}
+
+inline bool operator==(const ScenePixelCopyPlan& a,
+                       const ScenePixelCopyPlan& b) {
+  return a.source == b.source && a.dest_x == b.dest_x && a.dest_y == b.dest_y;
+}
+
+inline void PrintTo(const ScenePixelCopyPlan& p, std::ostream* os) {
+  *os << "{source ";
+  PrintTo(p.source, os);
+  *os << " to (" << p.dest_x << ", " << p.dest_y << ")}";
+}
+
+namespace reference {
+
+inline constexpr std::int32_t kInt32Min =
+    std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kInt32Max =
+    std::numeric_limits<std::int32_t>::max();
+
+// SplitMix64: small, fast, and the same sequence on every platform.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+  }
+
+  std::uint32_t Bits32() { return static_cast<std::uint32_t>(Next() >> 32); }
+
+  // Uniform in [lo, hi], both included; needs lo <= hi.
+  std::int64_t Between(std::int64_t lo, std::int64_t hi) {
+    const auto span = static_cast<std::uint64_t>(hi - lo) + 1u;
+    return lo + static_cast<std::int64_t>(span == 0 ? Next() : Next() % span);
+  }
+
+  std::uint32_t Size(std::uint32_t lo, std::uint32_t hi) {
+    return static_cast<std::uint32_t>(Between(lo, hi));
+  }
+
+  std::int32_t Coordinate(std::int64_t lo, std::int64_t hi) {
+    return static_cast<std::int32_t>(Between(lo, hi));
+  }
+
+  // True with probability 1 / n.
+  bool OneIn(std::uint32_t n) { return Next() % n == 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+inline bool InSizeRange(std::uint32_t size) {
+  return size != 0 && size <= kMaxSceneSurfaceDimension;
+}
+
+// The exact rounding of value * to_size / from_size, or nothing.
+inline std::optional<std::int32_t> Edge(std::int32_t value,
+                                        std::uint32_t from_size,
+                                        std::uint32_t to_size,
+                                        SceneEdgeRounding rounding) {
+  if (!InSizeRange(from_size) || !InSizeRange(to_size)) {
+    return std::nullopt;
+  }
+  const std::int64_t p = std::int64_t{value} * to_size;
+  const std::int64_t d = from_size;
+  // Floor by dividing a shifted, non-negative numerator: |p| <= 2^45 and the
+  // shift is 2^46 * d <= 2^60.
+  constexpr std::int64_t kShift = std::int64_t{1} << 46;
+  const auto shifted = static_cast<std::uint64_t>(p + kShift * d);
+  const std::int64_t floor =
+      static_cast<std::int64_t>(shifted / static_cast<std::uint64_t>(d)) -
+      kShift;
+  if (!(floor * d <= p && p < (floor + 1) * d)) {
+    ADD_FAILURE() << "reference floor is wrong for " << p << " / " << d;
+  }
+  const std::int64_t twice_fraction = 2 * (p - floor * d);  // in [0, 2d)
+  std::int64_t result = 0;
+  switch (rounding) {
+    case SceneEdgeRounding::Floor:
+      result = floor;
+      break;
+    case SceneEdgeRounding::Ceil:
+      result = twice_fraction == 0 ? floor : floor + 1;
+      break;
+    case SceneEdgeRounding::Nearest:
+      if (twice_fraction > d) {
+        result = floor + 1;
+      } else if (twice_fraction < d) {
+        result = floor;
+      } else {
+        result = p > 0 ? floor + 1 : floor;  // a half, away from zero
+      }
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (result < kInt32Min || result > kInt32Max) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(result);
+}
+
+inline bool ValidMapping(const SceneSurfaceMapping& m) {
+  return InSizeRange(m.guest_width) && InSizeRange(m.guest_height) &&
+         InSizeRange(m.host_width) && InSizeRange(m.host_height);
+}
+
+// Scales compared as reduced fractions rather than cross-multiplied.
+inline bool SameScale(const SceneSurfaceMapping& a,
+                      const SceneSurfaceMapping& b) {
+  if (!ValidMapping(a) || !ValidMapping(b)) {
+    return false;
+  }
+  const auto same = [](std::uint32_t num_a, std::uint32_t den_a,
+                       std::uint32_t num_b, std::uint32_t den_b) {
+    const std::uint32_t g_a = std::gcd(num_a, den_a);
+    const std::uint32_t g_b = std::gcd(num_b, den_b);
+    return num_a / g_a == num_b / g_b && den_a / g_a == den_b / g_b;
+  };
+  return same(a.host_width, a.guest_width, b.host_width, b.guest_width) &&
+         same(a.host_height, a.guest_height, b.host_height, b.guest_height);
+}
+
+inline std::optional<ScenePixelRect> Rect(const SceneSurfaceMapping& m,
+                                          const ScenePixelRect& r,
+                                          SceneEdgeRounding rounding) {
+  if (!ValidMapping(m) || !(r.left < r.right) || !(r.top < r.bottom)) {
+    return std::nullopt;
+  }
+  const auto left = Edge(r.left, m.guest_width, m.host_width, rounding);
+  const auto right = Edge(r.right, m.guest_width, m.host_width, rounding);
+  const auto top = Edge(r.top, m.guest_height, m.host_height, rounding);
+  const auto bottom = Edge(r.bottom, m.guest_height, m.host_height, rounding);
+  if (!left || !right || !top || !bottom || !(*left < *right) ||
+      !(*top < *bottom)) {
+    return std::nullopt;
+  }
+  return ScenePixelRect{
+      .left = *left, .top = *top, .right = *right, .bottom = *bottom};
+}
+
+// Rounds a double to the nearest float, ties to even, by hand on the bits:
+// overflow gives an infinity, underflow a zero, both of the value's sign.
+// Needs a finite value.
+inline float RoundToFloatByBits(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint32_t sign = static_cast<std::uint32_t>(bits >> 63) << 31;
+  const auto biased = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7ff) {
+    ADD_FAILURE() << "RoundToFloatByBits needs a finite value";
+    return 0.0f;
+  }
+  // value = significand * 2^exponent.
+  std::uint64_t significand = fraction;
+  std::int64_t exponent = -1074;
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  if (significand == 0) {
+    return std::bit_cast<float>(sign);
+  }
+  // The float quantum at this magnitude: 2^(top bit - 23), at least 2^-149.
+  const std::int64_t top_bit =
+      exponent + static_cast<std::int64_t>(std::bit_width(significand)) -
+      1;  // the value lies in [2^top_bit, 2^(top_bit + 1))
+  std::int64_t quantum = top_bit - 23 < -149 ? -149 : top_bit - 23;
+  const std::int64_t shift = quantum - exponent;
+  std::uint64_t kept = 0;
+  if (shift <= 0) {
+    kept = significand << -shift;  // exact: at most 24 bits
+  } else if (shift >= 64) {
+    kept = 0;  // below a quarter of the quantum: rounds to zero
+  } else {
+    kept = significand >> shift;
+    const std::uint64_t dropped =
+        significand & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (kept & 1) != 0)) {
+      ++kept;
+    }
+  }
+  if (kept == (std::uint64_t{1} << 24)) {  // rounded up into the next binade
+    kept >>= 1;
+    ++quantum;
+  }
+  if (kept == 0) {
+    return std::bit_cast<float>(sign);
+  }
+  if (kept < (std::uint64_t{1} << 23)) {  // subnormal: quantum is 2^-149
+    return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));
+  }
+  const std::int64_t float_biased = quantum + 150;
+  if (float_biased >= 0xff) {
+    return std::bit_cast<float>(sign | 0x7f800000u);
+  }
+  return std::bit_cast<float>(
+      sign | static_cast<std::uint32_t>(float_biased << 23) |
+      static_cast<std::uint32_t>(kept - (std::uint64_t{1} << 23)));
+}
+
+inline bool FiniteBits(float f) {
+  return ((std::bit_cast<std::uint32_t>(f) >> 23) & 0xff) != 0xff;
+}
+
+inline std::optional<SceneViewport> Viewport(const SceneSurfaceMapping& m,
+                                             const SceneViewport& v) {
+  if (!ValidMapping(m)) {
+    return std::nullopt;
+  }
+  for (const float f :
+       {v.x, v.y, v.width, v.height, v.min_depth, v.max_depth}) {
+    if (!FiniteBits(f)) {
+      return std::nullopt;
+    }
+  }
+  if (v.width <= 0.0f || v.height <= 0.0f || v.min_depth < 0.0f ||
+      v.min_depth > v.max_depth || v.max_depth > 1.0f) {
+    return std::nullopt;
+  }
+  const auto scale = [](float f, std::uint32_t host, std::uint32_t guest) {
+    const double product = double{f} * double{static_cast<float>(host)};
+    return RoundToFloatByBits(product / double{static_cast<float>(guest)});
+  };
+  SceneViewport out = v;
+  out.x = v.x == 0.0f ? 0.0f : scale(v.x, m.host_width, m.guest_width);
+  out.y = v.y == 0.0f ? 0.0f : scale(v.y, m.host_height, m.guest_height);
+  out.width = v.width == static_cast<float>(m.guest_width)
+                  ? static_cast<float>(m.host_width)
+                  : scale(v.width, m.host_width, m.guest_width);
+  out.height = v.height == static_cast<float>(m.guest_height)
+                   ? static_cast<float>(m.host_height)
+                   : scale(v.height, m.host_height, m.guest_height);
+  for (const float f : {out.x, out.y, out.width, out.height}) {
+    if (!FiniteBits(f)) {
+      return std::nullopt;
+    }
+  }
+  if (!(out.width > 0.0f) || !(out.height > 0.0f)) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+// A copy is planned when both rects lie inside their guest surfaces and the
+// two host footprints, each edge rounded to nearest, are equal and non-empty.
+inline std::optional<ScenePixelCopyPlan> CopyPlan(
+    const SceneSurfaceMapping& src, const SceneSurfaceMapping& dst,
+    const ScenePixelRect& r, std::int32_t dest_x, std::int32_t dest_y) {
+  if (!SameScale(src, dst)) {
+    return std::nullopt;
+  }
+  const std::int64_t width = std::int64_t{r.right} - r.left;
+  const std::int64_t height = std::int64_t{r.bottom} - r.top;
+  if (width <= 0 || height <= 0 || r.left < 0 || r.top < 0 ||
+      r.right > static_cast<std::int64_t>(src.guest_width) ||
+      r.bottom > static_cast<std::int64_t>(src.guest_height) || dest_x < 0 ||
+      dest_y < 0 ||
+      dest_x + width > static_cast<std::int64_t>(dst.guest_width) ||
+      dest_y + height > static_cast<std::int64_t>(dst.guest_height)) {
+    return std::nullopt;
+  }
+  const auto host_source = Rect(src, r, SceneEdgeRounding::Nearest);
+  const auto host_dest =
+      Rect(dst,
+           {.left = dest_x,
+            .top = dest_y,
+            .right = static_cast<std::int32_t>(dest_x + width),
+            .bottom = static_cast<std::int32_t>(dest_y + height)},
+           SceneEdgeRounding::Nearest);
+  if (!host_source || !host_dest ||
+      host_source->right - host_source->left !=
+          host_dest->right - host_dest->left ||
+      host_source->bottom - host_source->top !=
+          host_dest->bottom - host_dest->top) {
+    return std::nullopt;
+  }
+  return ScenePixelCopyPlan{.source = *host_source,
+                            .dest_x = host_dest->left,
+                            .dest_y = host_dest->top};
+}
+
+}  // namespace reference
+}  // namespace scene_resolution
+
+#endif  // SCENE_MAPPING_SCENE_MAPPING_REFERENCE_H_
