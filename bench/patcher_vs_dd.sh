@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Times scene_shader_patch against dd copying the same file, side by side in
+# one hyperfine run, on a typical 4 MiB shader (the bundled sample's entry
+# point repeated under new names after its one helper and marker), and takes
+# the peak memory of both with /usr/bin/time -v.
+#
+# Goals: the patcher within 2x of `dd bs=8M`; its peak resident memory below
+# 3x the input plus 2 MiB.
+#
+# Usage: bench/patcher_vs_dd.sh [PATCHER]
+#   PATCHER defaults to build/bench/shader_patch/scene_shader_patch, as built by
+#   `cmake --workflow --preset bench` or `cmake --build --preset bench`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+patcher=${1:-build/bench/shader_patch/scene_shader_patch}
+[[ -x "$patcher" ]] || { echo "no patcher at $patcher; build the bench preset first" >&2; exit 1; }
+for tool in hyperfine /usr/bin/time awk; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input=$work/typical.hlsl
+limit=4194304
+
+# Head: everything before the entry point, the helper and marker among it.
+# Then copies of the entry point, each renamed, while they fit under 4 MiB.
+awk -v limit="$limit" '
+  /^float4 main\(/ { in_body = 1 }
+  { if (in_body) body = body $0 "\n"; else head = head $0 "\n" }
+  END {
+    printf "%s", head
+    size = length(head)
+    for (i = 0; size + length(body) <= limit; ++i) {
+      copy = body
+      sub(/float4 main\(/, "float4 shade_" i "(", copy)
+      printf "%s", copy
+      size += length(copy)
+    }
+  }' examples/sample_shader.hlsl > "$input"
+bytes=$(wc -c < "$input")
+echo "input: $bytes bytes, $(grep -c 'iPos.xy \* g_PixelPosScale' "$input") lines with the pixel-position expression"
+
+hyperfine -N --warmup 10 --runs 200 \
+  --export-csv "$work/times.csv" \
+  -n dd "dd if=$input of=$work/dd.out bs=8M" \
+  -n scene_shader_patch "$patcher $input $work/patched.hlsl"
+
+awk -F, 'NR > 1 { mean[$1] = $2 }
+  END { printf "scene_shader_patch / dd: %.2f (goal: at most 2)\n", mean["scene_shader_patch"] / mean["dd"] }' \
+  "$work/times.csv"
+
+peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'; }
+dd_peak=$(peak_kib dd if="$input" of="$work/dd.out" bs=8M)
+patcher_peak=$(peak_kib "$patcher" "$input" "$work/patched.hlsl")
+goal=$(( (3 * bytes + 2 * 1048576) / 1024 ))
+echo "peak resident memory: dd ${dd_peak} KiB, scene_shader_patch ${patcher_peak} KiB (goal: below ${goal} KiB)"

@@ -1,0 +1,70 @@
+// scene_shader_patch INPUT OUTPUT
+//
+// Patches one emitter-written HLSL source into its scene-resolution form and
+// writes it, followed by kSpecConstantsAccessor, to OUTPUT. Writes nothing to
+// standard output; on refusal writes the reason, without a line feed, to
+// standard error. Exit status: 0 on success; 1 when INPUT cannot be opened or
+// read, the source is refused, or OUTPUT cannot be opened, written or closed;
+// 2 unless given exactly two arguments.
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_file.h"
+#include "shader_patch/shader_patch_transform.h"
+
+namespace scene_resolution {
+namespace {
+
+int PatchShaderFile(const char* input_path, const char* output_path) {
+  // Declared first so that it is released last, after the output is closed;
+  // the output may name the same file.
+  const ShaderFile input = OpenShaderFileForReading(input_path);
+  if (!input) return 1;
+
+  // One buffer serves the whole run: the source is read straight into it,
+  // patched in place and written from it, and when the size is known its
+  // capacity already holds the longest patched text and the accessor.
+  std::string text;
+  const std::optional<std::size_t> size = ShaderFileSize(input.get());
+  if (size) text.reserve(PatchedShaderSizeBound(*size) + kSpecConstantsAccessor.size());
+  // One byte past the limit is enough to refuse a longer input, so an endless
+  // one is never read whole.
+  if (!ReadShaderFile(input.get(), kMaxShaderSourceBytes + 1,
+                      std::min(size.value_or(0), kMaxShaderSourceBytes), text)) {
+    return 1;
+  }
+
+  std::string reason;
+  if (!PatchSceneResolutionShaderInPlace(text, reason)) {
+    std::fwrite(reason.data(), 1, reason.size(), stderr);
+    return 1;
+  }
+  text.append(kSpecConstantsAccessor);
+
+  ShaderFile output = OpenShaderFileForWriting(output_path);
+  if (!output) return 1;
+  const bool written = std::fwrite(text.data(), 1, text.size(), output.get()) == text.size();
+  // A failure to flush at close means the file was cut short.
+  const bool closed = CloseShaderFile(std::move(output));
+  return written && closed ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace scene_resolution
+
+int main(int argc, char** argv) {
+  scene_resolution::PrepareStandardError();
+  if (argc != 3) return 2;
+  try {
+    return scene_resolution::PatchShaderFile(argv[1], argv[2]);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: a failure like any other, reported by the status alone.
+    return 1;
+  }
+}

@@ -1,0 +1,21 @@
+# Not exactly two arguments: exit status 2, nothing printed, no file opened.
+include("${CMAKE_CURRENT_LIST_DIR}/patcher_test_common.cmake")
+file(COPY_FILE "${FIXTURES}/minimal.hlsl" "${WORK_DIR}/in.hlsl")
+
+begin_case("no arguments")
+run_patcher()
+expect_status(2)
+expect_stderr_empty()
+
+begin_case("one argument, naming a file that does not exist")
+run_patcher(out.hlsl)
+expect_status(2)
+expect_stderr_empty()
+expect_absent("${WORK_DIR}/out.hlsl")
+
+begin_case("three arguments")
+run_patcher(in.hlsl out.hlsl extra.hlsl)
+expect_status(2)
+expect_stderr_empty()
+expect_absent("${WORK_DIR}/out.hlsl")
+expect_absent("${WORK_DIR}/extra.hlsl")
