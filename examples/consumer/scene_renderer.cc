@@ -1,0 +1,83 @@
+// Sets up one frame of a scene drawn at 853 x 480 for a game that renders
+// at 1280 x 720: the scissor rects, the viewport and the copies the game
+// asks for, taken from guest to host pixels.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "scene_mapping/scene_mapping.h"
+
+namespace scene_resolution {
+namespace {
+
+constexpr SceneSurfaceMapping kScene = {1280, 720, 853, 480};
+
+void PrintRect(const ScenePixelRect& rect) {
+  std::printf("{%d, %d, %d, %d}", static_cast<int>(rect.left), static_cast<int>(rect.top),
+              static_cast<int>(rect.right), static_cast<int>(rect.bottom));
+}
+
+void Scissor(const ScenePixelRect& guest) {
+  std::printf("scissor ");
+  PrintRect(guest);
+  std::printf(" -> ");
+  const std::optional<ScenePixelRect> host = MapScenePixelRect(kScene, guest);
+  if (host.has_value()) {
+    PrintRect(*host);
+  } else {
+    std::printf("refused");
+  }
+  std::printf("\n");
+}
+
+void Viewport(const SceneViewport& guest) {
+  std::printf("viewport {%.9g, %.9g, %.9g, %.9g} -> ", static_cast<double>(guest.x),
+              static_cast<double>(guest.y), static_cast<double>(guest.width),
+              static_cast<double>(guest.height));
+  const std::optional<SceneViewport> host = MapScenePixelViewport(kScene, guest);
+  if (host.has_value()) {
+    std::printf("{%.9g, %.9g, %.9g, %.9g}\n", static_cast<double>(host->x),
+                static_cast<double>(host->y), static_cast<double>(host->width),
+                static_cast<double>(host->height));
+  } else {
+    std::printf("refused\n");
+  }
+}
+
+void Copy(const ScenePixelRect& source, std::int32_t dest_x, std::int32_t dest_y) {
+  std::printf("copy ");
+  PrintRect(source);
+  std::printf(" to (%d, %d) -> ", static_cast<int>(dest_x), static_cast<int>(dest_y));
+  const std::optional<ScenePixelCopyPlan> plan =
+      PlanScenePixelCopy(kScene, kScene, source, dest_x, dest_y);
+  if (plan.has_value()) {
+    PrintRect(plan->source);
+    std::printf(" to (%d, %d)\n", static_cast<int>(plan->dest_x), static_cast<int>(plan->dest_y));
+  } else {
+    std::printf("refused\n");
+  }
+}
+
+void SetUpFrame() {
+  std::printf("guest %ux%u on host %ux%u\n", static_cast<unsigned>(kScene.guest_width),
+              static_cast<unsigned>(kScene.guest_height), static_cast<unsigned>(kScene.host_width),
+              static_cast<unsigned>(kScene.host_height));
+  Scissor({.left = 0, .top = 0, .right = 1280, .bottom = 720});
+  Scissor({.left = -100, .top = -50, .right = 1400, .bottom = 800});
+  // One guest column that falls between two host pixel edges.
+  Scissor({.left = 1, .top = 0, .right = 2, .bottom = 720});
+  Viewport({100.0f, 50.0f, 640.0f, 360.0f, 0.125f, 0.875f});
+  // A quarter-size copy that lands one-to-one on the host, and one whose
+  // footprint would need stretching there.
+  Copy({.left = 0, .top = 0, .right = 320, .bottom = 180}, 640, 360);
+  Copy({.left = 0, .top = 0, .right = 2, .bottom = 2}, 2, 2);
+}
+
+}  // namespace
+}  // namespace scene_resolution
+
+int main() {
+  scene_resolution::SetUpFrame();
+  return 0;
+}
