@@ -7,6 +7,7 @@ packages=(
   glslang-tools        # glslangValidator: compiles the patched shaders
   spirv-tools          # spirv-val: validates their SPIR-V
   spirv-cross          # spirv-cross --reflect: shows the constant buffer layout
+  googletest           # GoogleTest sources, built for the sanitizer and Windows builds
   g++-mingw-w64-x86-64 # the Windows cross build
   wine64               # runs the Windows build's tests
   libclang-rt-14-dev   # sanitizer and libFuzzer runtimes for clang

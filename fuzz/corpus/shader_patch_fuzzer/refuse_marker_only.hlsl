@@ -1,0 +1,1 @@
+#define ZEMRA_RECOMP

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/.
+
+The seeds are ours: a small emitter-style shader in the forms the patcher
+accepts and refuses, and byte-encoded mapping cases around the boundaries of
+the mapping library. Rerun after changing the contract texts or the input
+layout of scene_mapping_fuzzer.cc; the files it writes are committed.
+"""
+
+import pathlib
+import shutil
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+CORPUS = HERE / "corpus"
+
+MARKER = b"#define ZEMRA_RECOMP"
+HELPER = (
+    b"float2 getGuestTexture2DDimensions(uint resourceDescriptorIndex, Texture2D<float4> texture)\n"
+    b"{\n"
+    b"    return float2(getTexture2DDimensions(texture)) / TEX_SCALE(resourceDescriptorIndex);\n"
+    b"}"
+)
+SCENE_HELPER = (
+    b"float2 getGuestTexture2DDimensions(uint resourceDescriptorIndex, Texture2D<float4> texture)\n"
+    b"{\n"
+    b"    if (resourceDescriptorIndex & 0x40000000u)\n"
+    b"        return float2(g_SrSceneTextureGrids[(resourceDescriptorIndex >> 16) & 15u].xy);\n"
+    b"    return float2(getTexture2DDimensions(texture)) / TEX_SCALE(resourceDescriptorIndex);\n"
+    b"}"
+)
+PREAMBLE = (
+    b"// SrSceneResolution v1: exact host-to-guest pixels and per-binding guest grids.\n"
+    b"cbuffer SrSceneResolution : register(b6, space4)\n"
+    b"{\n"
+    b"    float2 g_SrScenePixelScale;\n"
+    b"    uint2 g_SrSceneReserved;\n"
+    b"    uint4 g_SrSceneTextureGrids[16];\n"
+    b"};\n"
+    b"\n"
+)
+ACCESSOR = b"\nuint g_SpecConstants() { return g_SpecConstantsRuntime; }\n"
+GUEST_EXPR = b"iPos.xy * g_PixelPosScale"
+SCENE_EXPR = b"iPos.xy * g_SrScenePixelScale"
+
+HEAD = MARKER + b"""
+#include "shader_common.hlsli"
+
+cbuffer SharedConstants : register(b2, space4)
+{
+    float2 g_PixelPosScale;
+    uint g_SpecConstantsRuntime;
+};
+
+Texture2D<float4> g_Texture2DDescriptorHeap[] : register(t0, space0);
+SamplerState g_SamplerDescriptorHeap[] : register(s0, space1);
+
+"""
+MAIN = b"""
+
+float4 shaderMain(in float4 iPos : SV_Position, in float4 iTexCoord0 : TEXCOORD0) : SV_Target0
+{
+    float2 pixel = iPos.xy * g_PixelPosScale;
+    Texture2D<float4> scene = g_Texture2DDescriptorHeap[3];
+    float2 size = getGuestTexture2DDimensions(3, scene);
+    float4 colour = scene.Sample(g_SamplerDescriptorHeap[0], pixel / size);
+    return colour * (iPos.xy * g_PixelPosScale).xyxy;
+}
+"""
+SHADER = HEAD + HELPER + MAIN
+
+
+def crlf(text):
+    return text.replace(b"\n", b"\r\n")
+
+
+def patched(source):
+    text = source.replace(b"\r", b"").replace(HELPER, SCENE_HELPER, 1)
+    return PREAMBLE + text.replace(GUEST_EXPR, SCENE_EXPR) + ACCESSOR
+
+
+SHADER_SEEDS = {
+    "valid_lf.hlsl": SHADER,
+    "valid_crlf.hlsl": crlf(SHADER),
+    "valid_lone_cr.hlsl": SHADER.replace(b"pixel = iPos.xy", b"pixel =\r iPos.xy\r", 1),
+    "valid_marker_last.hlsl": SHADER.replace(MARKER, b"", 1) + b"// end " + MARKER,
+    "valid_no_expression.hlsl": HEAD + HELPER + b"\n",
+    "valid_back_to_back.hlsl": HEAD + HELPER + b"\n" + GUEST_EXPR + GUEST_EXPR + b"\n"
+                               + GUEST_EXPR + b"Tail\n",
+    "valid_minimal.hlsl": MARKER + HELPER,
+    "refuse_empty.hlsl": b"",
+    "refuse_only_cr.hlsl": b"\r",
+    "refuse_patched_output.hlsl": patched(SHADER),
+    "refuse_symbol_in_comment.hlsl": SHADER + b"// g_SrSceneNote\n",
+    "refuse_symbol_split_by_cr.hlsl": SHADER + b"// SrScene\rResolution\n",
+    "refuse_helper_twice.hlsl": SHADER + HELPER + b"\n",
+    "refuse_helper_space_changed.hlsl": SHADER.replace(b"    return float2(getTexture",
+                                                       b"   return float2(getTexture", 1),
+    "refuse_no_marker.hlsl": SHADER.replace(MARKER, b"#define ZEMRA_RECOMQ", 1),
+    "refuse_marker_only.hlsl": MARKER + b"\n",
+}
+
+
+# scene_mapping_fuzzer: every field is written in mode 0, the raw value.
+def size(value):
+    return struct.pack("<BI", 0, value)
+
+
+def coord(value):
+    return struct.pack("<Bi", 0, value)
+
+
+def real(value):
+    return struct.pack("<Bf", 0, value)
+
+
+def raw_float(bits):
+    return struct.pack("<BI", 0, bits)
+
+
+def mapping(gw, gh, hw, hh):
+    return size(gw) + size(gh) + size(hw) + size(hh)
+
+
+NEAREST, FLOOR, CEIL = 0, 1, 2
+M = (1280, 720, 853, 480)
+
+
+def case(a, b, rect, dest, rounding, edge, viewport, rect_by_extent=False):
+    if b == "copy":
+        second = bytes([1])
+    elif isinstance(b, int):
+        second = bytes([2, b - 1])  # a times the factor b
+    else:
+        second = bytes([0]) + mapping(*b)
+    out = mapping(*a) + second
+    out += bytes([1 if rect_by_extent else 0]) + b"".join(coord(v) for v in rect)
+    out += coord(dest[0]) + coord(dest[1]) + bytes([rounding])
+    out += coord(edge[0]) + size(edge[1]) + size(edge[2])
+    out += b"".join(raw_float(v.bits) if isinstance(v, Bits) else real(v) for v in viewport)
+    return out
+
+
+class Bits:
+    """A float given by its bit pattern."""
+
+    def __init__(self, bits):
+        self.bits = bits
+
+
+QUIET_NAN = Bits(0x7FC00000)
+DENORM_MIN = Bits(0x00000001)
+NEG_ZERO = Bits(0x80000000)
+
+
+def vp(*values):
+    return values
+
+
+MAPPING_SEEDS = {
+    "dlss_full_surface.bin": case(M, "copy", (0, 0, 1280, 720), (0, 0), NEAREST, (640, 1280, 853),
+                                  vp(0.0, 0.0, 1280.0, 720.0, 0.0, 1.0)),
+    "dlss_footprint_mismatch.bin": case(M, "copy", (0, 0, 2, 2), (2, 2), FLOOR, (1, 2, 5),
+                                        vp(100.0, 50.0, 640.0, 360.0, 0.125, 0.875)),
+    "differing_scales.bin": case(M, (1280, 720, 1280, 720), (0, 0, 640, 360), (0, 0), CEIL,
+                                 (-1, 2, 5), vp(QUIET_NAN, 0.0, 1280.0, 720.0, 0.0, 1.0)),
+    "same_scale_other_surface.bin": case((1280, 720, 640, 360), (2560, 1440, 1280, 720),
+                                         (10, 10, 20, 20), (100, 100), NEAREST, (-640, 1280, 853),
+                                         vp(NEG_ZERO, 0.0, 1280.0, 720.0, NEG_ZERO, 1.0)),
+    "edge_overflow.bin": case((1, 1, 16384, 16384), (16384, 16384, 1, 1), (0, 0, 131072, 1),
+                              (0, 0), NEAREST, (2147483647, 1, 2),
+                              vp(3.0e38, 0.0, 1.0, 1.0, 0.0, 1.0)),
+    "edge_int_min.bin": case((1, 1, 16384, 16384), "copy", (-131072, 0, 1, 1), (0, 0), FLOOR,
+                             (-2147483648, 1, 1), vp(-1.0, -1.0, 0.5, 0.5, 0.5, 0.5)),
+    "irregular_scale.bin": case((1079, 607, 1920, 1080), 2, (-100, -50, 1400, 800), (3, 4), CEIL,
+                                (2147483647, 2, 1), vp(0.0, 0.0, 1079.0, 607.0, 0.0, 1.0)),
+    "invalid_sizes.bin": case((0, 720, 853, 480), (16385, 720, 853, 20000), (50, 10, 20, 100),
+                              (0, 0), NEAREST, (100, 16385, 853),
+                              vp(0.0, 0.0, 1280.0, 720.0, 0.8, 0.2)),
+    "collapsing_rect.bin": case((10000, 10000, 1, 1), "copy", (0, 0, 1, 1), (0, 0), NEAREST,
+                                (1, 4, 1), vp(0.0, 0.0, 1.0, 1.0, -0.01, 1.01)),
+    "subnormal_extent.bin": case((16384, 16384, 1, 1), "copy", (1, 0, 2, 720), (0, 0), FLOOR,
+                                 (-2, 3, 2), vp(0.0, 0.0, DENORM_MIN, 1.0, 0.0, 1.0)),
+    "rect_by_extent.bin": case(M, "copy", (1200, 0, 100, 100), (0, -5), NEAREST, (1, 3, 2),
+                               vp(-1280.0, 0.0, 10.0, 10.0, 0.0, 0.0), rect_by_extent=True),
+}
+
+
+def write(directory, seeds):
+    if directory.exists():
+        shutil.rmtree(directory)
+    directory.mkdir(parents=True)
+    for name, data in seeds.items():
+        (directory / name).write_bytes(data)
+
+
+def main():
+    for name, data in SHADER_SEEDS.items():
+        assert (b"\r" in data) == ("cr" in name), name
+    write(CORPUS / "shader_patch_fuzzer", SHADER_SEEDS)
+    write(CORPUS / "scene_mapping_fuzzer", MAPPING_SEEDS)
+
+
+if __name__ == "__main__":
+    main()

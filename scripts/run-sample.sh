@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the two programs (Release) and runs them on the bundled sample:
+# patches examples/sample_shader.hlsl and runs the mapping check catalogue.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset release >/dev/null
+
+build=build/release
+input=examples/sample_shader.hlsl
+output="$build/sample_shader.scene.hlsl"
+
+status=0
+"$build/shader_patch/scene_shader_patch" "$input" "$output" || status=$?
+if [[ $status -ne 0 ]]; then
+  echo
+  echo "scene_shader_patch refused $input (exit status $status)" >&2
+  exit "$status"
+fi
+echo "scene_shader_patch: patched $input -> $output ($(wc -c <"$output") bytes)"
+
+echo "scene_mapping_check:"
+"$build/mapping_check/scene_mapping_check"
