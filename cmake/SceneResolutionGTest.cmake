@@ -43,3 +43,20 @@ endif()
 ]])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_BINARY_DIR}/wine-ctest.cmake")
 endif()
+
+# scene_resolution_add_unit_test(<name> SOURCES <file>... [LIBRARIES <lib>...])
+#
+# A GoogleTest binary linked with gtest_main, the warnings and LIBRARIES,
+# whose tests CTest discovers when they are about to run. One discovery rule
+# for every binary: a cold Wine start can take seconds, far longer than the
+# default five that discovery may run.
+function(scene_resolution_add_unit_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+    message(FATAL_ERROR "scene_resolution_add_unit_test(${name}): give SOURCES, and LIBRARIES if any")
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE
+    ${arg_LIBRARIES} GTest::gtest_main $<BUILD_INTERFACE:scene_resolution_warnings>)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+endfunction()

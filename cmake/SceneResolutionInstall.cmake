@@ -10,7 +10,7 @@ include(CMakePackageConfigHelpers)
 set(SCENE_RESOLUTION_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/SceneResolution" CACHE STRING
   "Where the CMake package files of SceneResolution are installed, relative to the prefix")
 
-install(TARGETS scene_mapping scene_shader_patch
+install(TARGETS scene_resolution_mapping scene_shader_patch
   EXPORT SceneResolutionTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
