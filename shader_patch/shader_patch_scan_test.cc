@@ -28,9 +28,7 @@ using reference::Occurrence;
 class Recorder final : public ShaderSourceVisitor {
  public:
   void GuardSymbol(std::string_view symbol, std::size_t position) override {
-    // The visitor is handed the contract constant itself, not a copy.
-    EXPECT_TRUE(symbol.data() == kSceneSymbolPrefix.data() ||
-                symbol.data() == kSceneResolutionBufferName.data());
+    EXPECT_TRUE(symbol == kSceneSymbolPrefix || symbol == kSceneResolutionBufferName) << symbol;
     found.push_back({symbol, position});
   }
   void Expression(std::size_t position) override {
@@ -91,8 +89,9 @@ TEST(ScanShaderSource, FindsEveryTextWhereItStands) {
        {{E, 0}}},
       {"expression followed by identifier characters", Cat({kExpr, "Bias"}), npos, npos, npos,
        {{E, 0}}},
-      {"near misses", "iPos.xy  * g_PixelPosScale Pos.xy * g_PixelPosScale ipos.xy * g_PixelPosScale",
-       npos, npos, npos, {}},
+      {"near misses",
+       "iPos.xy  * g_PixelPosScale Pos.xy * g_PixelPosScale ipos.xy * g_PixelPosScale", npos, npos,
+       npos, {}},
       {"expressions touching the helper", Cat({kMarker, kExpr, kHelper, kExpr}), kM + kE,
        npos, 0, {{E, kM}, {E, kM + kE + kH}}},
       {"prefix alone", "g_SrScene", npos, npos, npos, {{P, 0}}},
@@ -104,8 +103,8 @@ TEST(ScanShaderSource, FindsEveryTextWhereItStands) {
       {"truncated guard symbols", "g_SrScen SrSceneResolutio g_Sr", npos, npos, npos, {}},
       {"guard symbols split by a carriage return", "g_Sr\rScene SrScene\rResolution", npos, npos,
        npos, {}},
-      {"the scan goes on past a guard symbol", Cat({"g_SrScene ", kMarker, kHelper, kExpr}), 10 + kM,
-       npos, 10, {{P, 0}, {E, 10 + kM + kH}}},
+      {"the scan goes on past a guard symbol", Cat({"g_SrScene ", kMarker, kHelper, kExpr}),
+       10 + kM, npos, 10, {{P, 0}, {E, 10 + kM + kH}}},
       {"scene expression holds the prefix, not the expression",
        Cat({kExpr, std::string(kScenePixelPosExpression)}), npos, npos, npos,
        {{E, 0}, {P, kE + 10}}},

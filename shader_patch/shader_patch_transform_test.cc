@@ -82,6 +82,7 @@ const std::string kMinimalPatched =
     Cat({kSceneResolutionPreamble, kMarker, "\n", kSceneSamplingHelper, "\n"});
 
 TEST(PatchSceneResolutionShader, Refusals) {
+  const std::size_t kOverLimit = reference::kMaxSourceBytes + 1;
   struct Row {
     std::string_view name;
     std::string source;
@@ -89,10 +90,10 @@ TEST(PatchSceneResolutionShader, Refusals) {
   };
   const Row rows[] = {
       {"empty", "", kShaderSourceSizeMessage},
-      {"one byte over the limit", PadTo(kMinimal, reference::kMaxSourceBytes + 1, 'x'), kShaderSourceSizeMessage},
-      {"over the limit before carriage returns are removed", PadTo(kMinimal, reference::kMaxSourceBytes + 1, '\r'),
+      {"one byte over the limit", PadTo(kMinimal, kOverLimit, 'x'), kShaderSourceSizeMessage},
+      {"over the limit before carriage returns are removed", PadTo(kMinimal, kOverLimit, '\r'),
        kShaderSourceSizeMessage},
-      {"over the limit and patched already", PadTo(kMinimalPatched, reference::kMaxSourceBytes + 1, 'x'),
+      {"over the limit and patched already", PadTo(kMinimalPatched, kOverLimit, 'x'),
        kShaderSourceSizeMessage},
       {"one carriage return", "\r", kShaderContractMessage},
       {"only carriage returns", std::string(300, '\r'), kShaderContractMessage},
@@ -112,7 +113,8 @@ TEST(PatchSceneResolutionShader, Refusals) {
       {"helper twice back to back", Cat({kMarker, kHelper, kHelper}), kShaderContractMessage},
       {"helper with one space changed",
        Cat({kMarker, "\n", std::string(kHelper).replace(6, 1, "\t")}), kShaderContractMessage},
-      {"helper with a line feed dropped", Cat({kMarker, "\n", std::string(kHelper).erase(kHelper.find("{\n") + 1, 1)}),
+      {"helper with a line feed dropped",
+       Cat({kMarker, "\n", std::string(kHelper).erase(kHelper.find("{\n") + 1, 1)}),
        kShaderContractMessage},
       {"helper without marker", kHelper, kShaderContractMessage},
       {"helper with a truncated marker", Cat({"#define ZEMRA_RECOM\n", kHelper}),
@@ -178,8 +180,8 @@ TEST(PatchSceneResolutionShader, Patches) {
       {"NUL and high bytes kept", Cat({kMinimal, "\0\xff\x80"s, kExpr, "\0"s}),
        Cat({kMinimalPatched, "\0\xff\x80"s, kNewExpr, "\0"s}), 1},
       {"exactly 4 MiB", PadTo(Cat({kMinimal, kExpr}), reference::kMaxSourceBytes, 'x'),
-       PadTo(Cat({kMinimalPatched, kNewExpr}), reference::PatchedSize(reference::kMaxSourceBytes, 1),
-             'x'),
+       PadTo(Cat({kMinimalPatched, kNewExpr}),
+             reference::PatchedSize(reference::kMaxSourceBytes, 1), 'x'),
        1},
   };
   for (const Row& row : rows) {

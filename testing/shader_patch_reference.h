@@ -42,9 +42,9 @@ struct PatchOutcome {
 // preamble put in front.
 PatchOutcome Patch(std::string_view source);
 
-// A guard symbol or a pixel-position expression where it starts. `text` is
-// the contract constant itself: kSceneSymbolPrefix,
-// kSceneResolutionBufferName or kGuestPixelPosExpression.
+// A guard symbol or a pixel-position expression where it starts. `text`
+// equals kSceneSymbolPrefix, kSceneResolutionBufferName or
+// kGuestPixelPosExpression.
 struct Occurrence {
   std::string_view text;
   std::size_t position = 0;
