@@ -74,7 +74,20 @@ void AbsentValues() {
 }
 const CheckRegistrar kAbsentValues("absent_values", AbsentValues);
 
-// An absent read in the case before does not leak into this one.
+// Reading an absent value outside any check is no check: it marks none of
+// the checks after it, in this case or, as it is the case's last statement,
+// in the next one.
+void AbsentReadOutsideChecks() {
+  const CheckedOptional<int32_t> missing(std::nullopt);
+  const int32_t stand_in = *missing;
+  CHECK_EQ(stand_in, 0);
+  CHECK(!missing.has_value());
+  static_cast<void>(*missing);
+}
+const CheckRegistrar kAbsentReadOutsideChecks("absent_read_outside_checks",
+                                              AbsentReadOutsideChecks);
+
+// An absent read in the cases before does not leak into this one.
 void PresentValuesAfterAbsentOnes() {
   const CheckedOptional<Point> point(Point{5, -6});
   CHECK(point.has_value());
