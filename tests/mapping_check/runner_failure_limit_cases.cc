@@ -37,7 +37,8 @@ void FailsTwiceAtTheLimit() {
   CHECK(CheckFailureCount() < 0);
   CHECK_EQ(CheckFailureCount(), -1);
 }
-const CheckRegistrar kFailsTwiceAtTheLimit("fails_twice_at_the_limit", FailsTwiceAtTheLimit);
+const CheckRegistrar kFailsTwiceAtTheLimit("fails_twice_at_the_limit",
+                                           FailsTwiceAtTheLimit);
 
 }  // namespace
 }  // namespace scene_resolution::runner_failure_limit_cases

@@ -1,4 +1,5 @@
-// Failed checks of every kind, and how each one is reported.
+// Failed checks of every kind, and how each one is reported. The expected
+// output holds each check's text and line number: clang-format off below.
 
 #include <cstdint>
 #include <limits>
@@ -8,7 +9,7 @@
 
 namespace scene_resolution::runner_failures_cases {
 namespace {
-
+// clang-format off
 using std::int32_t;
 using std::int64_t;
 
@@ -96,6 +97,7 @@ void PresentValuesAfterAbsentOnes() {
 }
 const CheckRegistrar kPresentValuesAfterAbsentOnes(
     "present_values_after_absent_ones", PresentValuesAfterAbsentOnes);
+// clang-format on
 
 }  // namespace
 }  // namespace scene_resolution::runner_failures_cases
