@@ -4,7 +4,7 @@
 # `ninja -j`, and times that against the same build graph (one custom command
 # per shader, same outputs) that only copies them, once with cp and once with
 # `cmake -E copy`. Prints the mean and median wall times and their ratios;
-# the goal is a patch build within 1.5 times the copy build.
+# the goal is a patch build at most 0.8 times the copy build.
 #
 #   bench/patch_many_shaders.sh [work directory]
 #

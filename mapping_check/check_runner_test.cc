@@ -76,5 +76,24 @@ TEST(CheckValuesEqual, ComparesInTheCommonType) {
   EXPECT_TRUE(CheckValuesEqual(16777217, 16777216.0f));
 }
 
+// The operands are evaluated once each, the actual before the expected, so a
+// check of an expression with a side effect sees that effect once.
+TEST(CheckMacros, EvaluateEachOperandOnceActualFirst) {
+  const std::int32_t failures_before = CheckFailureCount();
+  int n = 0;
+  CHECK_EQ(++n, 1);
+  int m = 0;
+  CHECK_EQ(1, ++m);
+  int k = 0;
+  CHECK(++k == 1);
+  int step = 0;
+  CHECK_EQ(++step, step);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(m, 1);
+  EXPECT_EQ(k, 1);
+  EXPECT_EQ(step, 1);
+  EXPECT_EQ(CheckFailureCount(), failures_before);
+}
+
 }  // namespace
 }  // namespace scene_resolution::check_internal

@@ -1,11 +1,11 @@
 // The check cases of scene_mapping_check, in run order.
 //
-// A failed check prints its operands' source text, so the text of every check
-// below is part of the program's output: keep each exactly as written, and
-// keep each check on one line, so that its printed line number is the same
-// under every compiler. tests/mapping_check/ compares a whole faulty run,
-// line numbers included, with an expected file; moving a check means
-// updating that file.
+// A failed check prints its operands' source text and its line number, so
+// the text and the place of every check below are part of the program's
+// output: keep each check exactly as written and on one line (its printed
+// line is then the same under every compiler), and clang-format off below.
+// tests/mapping_check/ compares whole faulty runs, line numbers included,
+// with expected files; moving a check means updating those files.
 //
 // The mapping functions are reached through the function objects below, which
 // return CheckedOptional results: "*mid_nearest" or "full->left" then read a
@@ -25,7 +25,7 @@
 
 namespace scene_resolution::scene_mapping_check_cases {
 namespace {
-
+// clang-format off
 using std::int32_t;
 
 struct CheckedMapScenePixelEdge {
@@ -379,6 +379,7 @@ void PlanScenePixelCopyRejectsOutOfBoundsAndEmpty() {
 const CheckRegistrar kPlanScenePixelCopyRejectsOutOfBoundsAndEmpty(
     "plan_scene_pixel_copy_rejects_out_of_bounds_and_empty",
     PlanScenePixelCopyRejectsOutOfBoundsAndEmpty);
+// clang-format on
 
 }  // namespace
 }  // namespace scene_resolution::scene_mapping_check_cases

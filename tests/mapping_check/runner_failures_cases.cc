@@ -1,4 +1,5 @@
-// Failed checks of every kind, and how each one is reported.
+// Failed checks of every kind, and how each one is reported. The expected
+// output holds each check's text and line number: clang-format off below.
 
 #include <cstdint>
 #include <limits>
@@ -8,7 +9,7 @@
 
 namespace scene_resolution::runner_failures_cases {
 namespace {
-
+// clang-format off
 using std::int32_t;
 using std::int64_t;
 
@@ -74,7 +75,20 @@ void AbsentValues() {
 }
 const CheckRegistrar kAbsentValues("absent_values", AbsentValues);
 
-// An absent read in the case before does not leak into this one.
+// Reading an absent value outside any check is no check: it marks none of
+// the checks after it, in this case or, as it is the case's last statement,
+// in the next one.
+void AbsentReadOutsideChecks() {
+  const CheckedOptional<int32_t> missing(std::nullopt);
+  const int32_t stand_in = *missing;
+  CHECK_EQ(stand_in, 0);
+  CHECK(!missing.has_value());
+  static_cast<void>(*missing);
+}
+const CheckRegistrar kAbsentReadOutsideChecks("absent_read_outside_checks",
+                                              AbsentReadOutsideChecks);
+
+// An absent read in the cases before does not leak into this one.
 void PresentValuesAfterAbsentOnes() {
   const CheckedOptional<Point> point(Point{5, -6});
   CHECK(point.has_value());
@@ -83,6 +97,7 @@ void PresentValuesAfterAbsentOnes() {
 }
 const CheckRegistrar kPresentValuesAfterAbsentOnes(
     "present_values_after_absent_ones", PresentValuesAfterAbsentOnes);
+// clang-format on
 
 }  // namespace
 }  // namespace scene_resolution::runner_failures_cases

@@ -1,11 +1,13 @@
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks what came
 # out: exactly the files in INSTALLED_FILES, and a package that find_package
 # accepts for the requests it should accept, with the right targets, also
-# after the prefix has been moved elsewhere.
+# after the prefix has been moved elsewhere, and with the same
+# SceneResolution:: names that add_subdirectory() on the sources gives.
 #
 # Inputs: BUILD_DIR, PREFIX, WORK_DIR, GENERATOR, MAKE_PROGRAM, CONFIG,
 # VERSION, INSTALLED_FILES, LIBRARY_TYPE, INCLUDE_DIR, TOOL_PATH,
-# PROBE_SOURCE.
+# PROBE_SOURCE; SOURCE_DIR, CXX_COMPILER and CXX_FLAGS for the probe that
+# takes the sources in with add_subdirectory().
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/package_test_common.cmake")
 
@@ -23,32 +25,45 @@ if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed:\n  ${installed_text}\nexpected:\n  ${expected_text}")
 endif()
 
-# probe(<prefix> <requested version> <expected report>)
-function(probe prefix requested want)
-  string(MAKE_C_IDENTIFIER "probe_${requested}_${prefix}" name)
-  set(build "${WORK_DIR}/${name}")
-  set(args -S "${PROBE_SOURCE}" -B "${build}" -G "${GENERATOR}" "-DPREFIX=${prefix}"
-    "-DREQUESTED_VERSION=${requested}" "-DREPORT=${build}/report.txt")
+# run_probe(<what> <build> <expected report> <cache arguments>...)
+function(run_probe what build want)
+  set(args -S "${PROBE_SOURCE}" -B "${build}" -G "${GENERATOR}" "-DREPORT=${build}/report.txt"
+    ${ARGN})
   if(MAKE_PROGRAM)
     list(APPEND args "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
   endif()
-  expect_success("probing for SceneResolution ${requested}" "${CMAKE_COMMAND}" ${args})
+  expect_success("probing for SceneResolution ${what}" "${CMAKE_COMMAND}" ${args})
   file(READ "${build}/report.txt" report)
   if(NOT report STREQUAL want)
-    message(FATAL_ERROR "find_package(SceneResolution ${requested}) in ${prefix} gave\n"
-      "${report}expected\n${want}")
+    message(FATAL_ERROR "SceneResolution ${what} gave\n${report}expected\n${want}")
   endif()
 endfunction()
+
+# probe(<prefix> <requested version> <expected report>)
+function(probe prefix requested want)
+  string(MAKE_C_IDENTIFIER "probe_${requested}_${prefix}" name)
+  run_probe("${requested} by find_package() in ${prefix}" "${WORK_DIR}/${name}" "${want}"
+    "-DPREFIX=${prefix}" "-DREQUESTED_VERSION=${requested}")
+endfunction()
+
+# The names a user may write, the same whichever way the project comes in.
+string(CONCAT namespaced_targets "SceneResolution:: targets: [SceneResolution::scene_mapping "
+  "${LIBRARY_TYPE}, SceneResolution::scene_shader_patch EXECUTABLE]\n")
 
 set(found
   "version ${VERSION}\n"
   "SceneResolution::scene_mapping: ${LIBRARY_TYPE}, imported TRUE, includes [${INCLUDE_DIR}], "
   "links [], features [cxx_std_20]\n"
   "SceneResolution::scene_shader_patch: EXECUTABLE, imported TRUE, at ${TOOL_PATH}\n"
-  "SceneResolution::shader_patch: absent\n"
+  "${namespaced_targets}"
   "scene_resolution_warnings: absent, absent\n"
   "scene_resolution_patch_shaders: defined\n")
 string(CONCAT found ${found})
+
+run_probe("by add_subdirectory()" "${WORK_DIR}/probe_add_subdirectory"
+  "${namespaced_targets}scene_resolution_patch_shaders: defined\n"
+  "-DSOURCE_DIR=${SOURCE_DIR}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 set(not_found "not found\n")
 
 string(REGEX MATCH "^[0-9]+" major "${VERSION}")
