@@ -6,10 +6,12 @@
 // The patched text is kSceneResolutionPreamble followed by the source with
 // every carriage return (byte 0x0D, wherever it stands) removed, its one
 // kAuditedSamplingHelper replaced by kSceneSamplingHelper, and every
-// kGuestPixelPosExpression replaced by kScenePixelPosExpression. Its length is
-// n - c + 369 + 4k for a source of n bytes holding c carriage returns and k
-// expressions. All searches are plain byte-exact substring searches over the
-// text without carriage returns. Cost is linear in n, whatever k is.
+// kGuestPixelPosExpression replaced by kScenePixelPosExpression. For a source
+// of n bytes holding c carriage returns and k expressions its length is
+// n - c + kPatchedShaderFixedGrowth + kPatchedShaderExpressionGrowth * k.
+// The text without carriage returns is checked and located by
+// ScanShaderSource() (shader_patch_scan.h). Cost is linear in n, whatever k
+// is.
 //
 // A source is refused with exactly one of the messages below, checked in
 // this order, the first failing check deciding:
@@ -26,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "shader_patch/scene_resolution_contract.h"
+
 namespace scene_resolution {
 
 // The largest source accepted, in raw bytes (4 MiB).
@@ -41,15 +45,25 @@ inline constexpr std::string_view kShaderAlreadyPatchedMessage =
 inline constexpr std::string_view kShaderContractMessage =
     "Scene-resolution sampling helper is not the audited emitter contract";
 
+// What the patch adds to a text without carriage returns: the preamble and
+// the longer helper once, and the longer expression per rewritten expression.
+inline constexpr std::size_t kPatchedShaderFixedGrowth =
+    kSceneResolutionPreamble.size() + kSceneSamplingHelper.size() - kAuditedSamplingHelper.size();
+inline constexpr std::size_t kPatchedShaderExpressionGrowth =
+    kScenePixelPosExpression.size() - kGuestPixelPosExpression.size();
+
 // PatchedShaderSizeBound()
 //
 // An upper bound on the length of the patched text of any source of
-// `source_bytes` raw bytes: source_bytes + 369 + 4 * (source_bytes / 25).
-// Values above kMaxShaderSourceBytes count as kMaxShaderSourceBytes. Lets a
-// caller reserve room once for the in-place patch.
+// `source_bytes` raw bytes: source_bytes + kPatchedShaderFixedGrowth +
+// kPatchedShaderExpressionGrowth * (source_bytes /
+// kGuestPixelPosExpression.size()). Values above kMaxShaderSourceBytes count
+// as kMaxShaderSourceBytes. Lets a caller reserve room once for the in-place
+// patch.
 constexpr std::size_t PatchedShaderSizeBound(std::size_t source_bytes) {
   const std::size_t n = source_bytes < kMaxShaderSourceBytes ? source_bytes : kMaxShaderSourceBytes;
-  return n + 369 + 4 * (n / 25);
+  return n + kPatchedShaderFixedGrowth +
+         kPatchedShaderExpressionGrowth * (n / kGuestPixelPosExpression.size());
 }
 
 // PatchSceneResolutionShader()
@@ -59,10 +73,12 @@ constexpr std::size_t PatchedShaderSizeBound(std::size_t source_bytes) {
 // `patched_text` is empty and `reason` holds the message. Whatever the two
 // out-parameters held is discarded in both outcomes. `source_text` is read
 // only before either out-parameter is written, so it may view one of them.
-// The source is copied once, into a working text that is moved into
-// `patched_text`. That text is allocated once for a source without carriage
-// returns; otherwise it reserves n + 553 bytes and regrows only for sources
-// with more than 46 expressions.
+// The source is copied once, into a working text with room for
+// PatchedShaderSizeBound(n) bytes and at least for n +
+// kSceneResolutionPreamble.size() + kSceneSamplingHelper.size(); that text is
+// patched in place, as by PatchSceneResolutionShaderInPlace(), and moved into
+// `patched_text`. A success therefore allocates once. An oversized source is
+// refused before it is copied.
 bool PatchSceneResolutionShader(std::string_view source_text, std::string& patched_text,
                                 std::string& reason);
 
