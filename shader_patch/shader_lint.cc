@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -342,27 +343,26 @@ struct PatchFindings {
   std::vector<std::size_t> expressions;  // the rewritten ones, in order
 };
 
-// PROVISIONAL until the patch's own scan is exposed.
+// The patch's own scan, with every occurrence kept.
+class PatchFindingsVisitor final : public ShaderSourceVisitor {
+ public:
+  explicit PatchFindingsVisitor(PatchFindings& found) : found_(found) {}
+  void GuardSymbol(std::string_view symbol, std::size_t position) override {
+    found_.guard_symbols.push_back({position, symbol});
+  }
+  void Expression(std::size_t position) override { found_.expressions.push_back(position); }
+
+ private:
+  PatchFindings& found_;
+};
+
 PatchFindings ScanForPatch(std::string_view text) {
   PatchFindings found;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text.substr(at, kSceneResolutionBufferName.size()) == kSceneResolutionBufferName) {
-      found.guard_symbols.push_back({at, kSceneResolutionBufferName});
-    }
-    if (text.substr(at, kSceneSymbolPrefix.size()) == kSceneSymbolPrefix) {
-      found.guard_symbols.push_back({at, kSceneSymbolPrefix});
-    }
-  }
-  found.helper = text.find(kAuditedSamplingHelper);
-  if (found.helper != kNotFound) {
-    found.second_helper =
-        text.find(kAuditedSamplingHelper, found.helper + kAuditedSamplingHelper.size());
-  }
-  found.marker = text.find(kEmitterMarker) != kNotFound;
-  for (std::size_t at = text.find(kGuestPixelPosExpression); at != kNotFound;
-       at = text.find(kGuestPixelPosExpression, at + kGuestPixelPosExpression.size())) {
-    found.expressions.push_back(at);
-  }
+  PatchFindingsVisitor visitor(found);
+  const ShaderSourceScan scan = ScanShaderSource(text, visitor);
+  found.helper = scan.first_helper;
+  found.second_helper = scan.second_helper;
+  found.marker = scan.marker != ShaderSourceScan::npos;
   return found;
 }
 
