@@ -97,22 +97,49 @@ struct Message {
   std::size_t column = 0;
 };
 
+// Findings that can repeat without bound. Each kind is shown at most
+// kMaxRepeated times per file; a note tells how many more there are.
+enum class Repeated {
+  kNone,
+  kGuardSymbol,
+  kHelperDefinition,
+  kInsideIdentifier,
+  kOtherForm,
+  kAccessorDefinition,
+  kLoneCarriageReturn,
+};
+constexpr std::size_t kRepeatedKinds = 7;
+constexpr std::string_view kRepeatedNames[kRepeatedKinds] = {
+    "",
+    "guard symbols",
+    "differing definitions of the helper",
+    "rewritten expressions inside identifiers",
+    "products that the rewrite does not match",
+    "definitions of the accessor",
+    "lone carriage returns",
+};
+constexpr std::size_t kMaxRepeated = 100;
+
 // Diagnostics in groups: an error or warning and its notes.
 class Findings {
  public:
   // Starts a group at an offset of the file as given, or of the text without
   // carriage returns.
-  void Add(Severity severity, std::size_t offset, std::string text) {
-    Start(severity, offset, std::move(text), false);
+  void Add(Severity severity, std::size_t offset, std::string text,
+           Repeated kind = Repeated::kNone) {
+    Start(severity, offset, std::move(text), false, kind);
   }
-  void AddNormalised(Severity severity, std::size_t offset, std::string text) {
-    Start(severity, offset, std::move(text), true);
+  void AddNormalised(Severity severity, std::size_t offset, std::string text,
+                     Repeated kind = Repeated::kNone) {
+    Start(severity, offset, std::move(text), true, kind);
   }
-  // Adds a note to the last group.
+  // Adds a note to the last group; dropped with a group that is not shown.
   void Note(std::size_t offset, std::string text) {
+    if (dropping_) return;
     groups_.back().messages.push_back({offset, Severity::kNote, std::move(text)});
   }
   void NoteNormalised(std::size_t offset, std::string text) {
+    if (dropping_) return;
     Note(offset, std::move(text));
     normalised_.push_back({groups_.size() - 1, groups_.back().messages.size() - 1});
   }
@@ -123,6 +150,14 @@ class Findings {
   // Writes every group, ordered by the position of its first message, the
   // order of adding breaking ties.
   std::string Render(std::string_view path, std::string_view source) {
+    for (std::size_t kind = 1; kind < kRepeatedKinds; ++kind) {
+      const Unshown& unshown = unshown_[kind];
+      if (unshown.count == 0) continue;
+      groups_.push_back({{{unshown.offset, Severity::kNote,
+                           std::to_string(unshown.count) + " more " +
+                               std::string(kRepeatedNames[kind]) + " from here on are not shown"}}});
+      if (unshown.normalised) normalised_.push_back({groups_.size() - 1, 0});
+    }
     MapNormalisedOffsets(source);
     Locate(source);
     std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
@@ -155,8 +190,29 @@ class Findings {
     std::size_t message;
   };
 
-  void Start(Severity severity, std::size_t offset, std::string text, bool normalised) {
+  struct Unshown {
+    std::size_t count = 0;
+    std::size_t offset = 0;  // of the first one
+    bool normalised = false;
+  };
+
+  void Start(Severity severity, std::size_t offset, std::string text, bool normalised,
+             Repeated kind) {
     (severity == Severity::kError ? errors_ : warnings_) += 1;
+    dropping_ = false;
+    if (kind != Repeated::kNone) {
+      const auto index = static_cast<std::size_t>(kind);
+      if (shown_[index] == kMaxRepeated) {
+        Unshown& unshown = unshown_[index];
+        if (unshown.count++ == 0) {
+          unshown.offset = offset;
+          unshown.normalised = normalised;
+        }
+        dropping_ = true;
+        return;
+      }
+      ++shown_[index];
+    }
     groups_.push_back({{{offset, severity, std::move(text)}}});
     if (normalised) normalised_.push_back({groups_.size() - 1, 0});
   }
@@ -212,6 +268,9 @@ class Findings {
 
   std::vector<Group> groups_;
   std::vector<Ref> normalised_;
+  std::size_t shown_[kRepeatedKinds] = {};
+  Unshown unshown_[kRepeatedKinds] = {};
+  bool dropping_ = false;
   std::size_t errors_ = 0;
   std::size_t warnings_ = 0;
 };
@@ -319,7 +378,8 @@ void CheckLoneCarriageReturns(std::string_view source, Findings& findings) {
     }
     findings.Add(Severity::kWarning, at,
                  "lone carriage return; the patch removes it and joins the text on both sides "
-                 "into one line");
+                 "into one line",
+                 Repeated::kLoneCarriageReturn);
     if (comment != kNotFound) {
       std::size_t next = at + 1;
       while (next < source.size() && (source[next] == ' ' || source[next] == '\t')) ++next;
@@ -374,7 +434,8 @@ void CheckGuardSymbols(std::string_view text, const PatchFindings& found, Findin
             ? Name(guard.symbol) + " begins the names of the patcher's own symbols; the patcher "
                                    "takes a source that contains it for one patched already"
             : Name(guard.symbol) + " is the patcher's constant buffer; the patcher takes a "
-                                   "source that contains it for one patched already");
+                                   "source that contains it for one patched already",
+        Repeated::kGuardSymbol);
     if (&guard == &found.guard_symbols.front() &&
         text.substr(0, kSceneResolutionPreamble.size()) == kSceneResolutionPreamble) {
       findings.NoteNormalised(0, "the file begins with the patcher's preamble: it is the output "
@@ -407,7 +468,8 @@ void CheckHelperDefinitions(std::string_view text, Findings& findings) {
                                ? "the source ends inside this definition of " +
                                      Name(kHelperName) + ", before the audited emitter helper does"
                                : "this definition of " + Name(kHelperName) +
-                                     " is not the audited emitter helper: it differs here");
+                                     " is not the audited emitter helper: it differs here",
+                           Repeated::kHelperDefinition);
     // The expected line is the one that the differing byte belongs to, or
     // ends: a line feed found where the helper goes on ends the found line.
     findings.NoteNormalised(line_start + differs,
@@ -457,7 +519,8 @@ void CheckRewrittenExpressions(std::string_view text, const PatchFindings& found
           rewritten + " continues into the identifier " + Name(identifier) +
               "; the patch rewrites it all the same, into " +
               Name(std::string(kScenePixelScaleName) +
-                   std::string(identifier.substr(kPixelScaleName.size()))));
+                   std::string(identifier.substr(kPixelScaleName.size()))),
+          Repeated::kInsideIdentifier);
     }
     if (at > 0 && IsIdentifierByte(text[at - 1])) {
       std::size_t start = at;
@@ -465,7 +528,8 @@ void CheckRewrittenExpressions(std::string_view text, const PatchFindings& found
       findings.AddNormalised(Severity::kWarning, at,
                              rewritten + " begins inside the identifier " +
                                  Name(IdentifierFrom(text, start)) +
-                                 "; the patch rewrites it all the same");
+                                 "; the patch rewrites it all the same",
+                             Repeated::kInsideIdentifier);
     }
   }
 }
@@ -561,7 +625,8 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     findings.AddNormalised(Severity::kWarning, start,
                            Name(form) + " (" + kinds + ") is not rewritten: the patch rewrites " +
                                Name(kGuestPixelPosExpression) +
-                               " only as written so, and this keeps the guest pixel scale");
+                               " only as written so, and this keeps the guest pixel scale",
+                           Repeated::kOtherForm);
   });
 }
 
@@ -580,7 +645,8 @@ void CheckSpecConstants(std::string_view text, Findings& findings) {
     findings.AddNormalised(Severity::kWarning, at,
                            "this defines " + Name(kAccessorName) +
                                "; the patch appends a definition of its own, " +
-                               Name(kAccessorLine) + ", so the patched shader defines it twice");
+                               Name(kAccessorLine) + ", so the patched shader defines it twice",
+                           Repeated::kAccessorDefinition);
   });
 }
 
