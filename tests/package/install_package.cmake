@@ -4,7 +4,7 @@
 # after the prefix has been moved elsewhere.
 #
 # Inputs: BUILD_DIR, PREFIX, WORK_DIR, GENERATOR, MAKE_PROGRAM, CONFIG,
-# VERSION, INSTALLED_FILES, LIBRARY_TYPE, INCLUDE_DIR, TOOL_PATH,
+# VERSION, INSTALLED_FILES, LIBRARY_TYPE, INCLUDE_DIR, TOOL_PATH, LINT_PATH,
 # PROBE_SOURCE.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/package_test_common.cmake")
@@ -45,6 +45,7 @@ set(found
   "SceneResolution::scene_mapping: ${LIBRARY_TYPE}, imported TRUE, includes [${INCLUDE_DIR}], "
   "links [], features [cxx_std_20]\n"
   "SceneResolution::scene_shader_patch: EXECUTABLE, imported TRUE, at ${TOOL_PATH}\n"
+  "SceneResolution::scene_shader_lint: EXECUTABLE, imported TRUE, at ${LINT_PATH}\n"
   "SceneResolution::shader_patch: absent\n"
   "scene_resolution_warnings: absent, absent\n"
   "scene_resolution_patch_shaders: defined\n")
