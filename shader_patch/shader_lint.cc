@@ -125,13 +125,21 @@ class Findings {
  public:
   // Starts a group at an offset of the file as given, or of the text without
   // carriage returns.
-  void Add(Severity severity, std::size_t offset, std::string text,
-           Repeated kind = Repeated::kNone) {
-    Start(severity, offset, std::move(text), false, kind);
+  void Add(Severity severity, std::size_t offset, std::string text) {
+    Start(severity, offset, false, Repeated::kNone)->assign(std::move(text));
   }
-  void AddNormalised(Severity severity, std::size_t offset, std::string text,
-                     Repeated kind = Repeated::kNone) {
-    Start(severity, offset, std::move(text), true, kind);
+  void AddNormalised(Severity severity, std::size_t offset, std::string text) {
+    Start(severity, offset, true, Repeated::kNone)->assign(std::move(text));
+  }
+  // The same for a finding of a kind that repeats: `text()` makes its text,
+  // and is not called when the finding is not shown.
+  template <typename Text>
+  void Add(Severity severity, std::size_t offset, Repeated kind, Text text) {
+    if (std::string* shown = Start(severity, offset, false, kind)) *shown = text();
+  }
+  template <typename Text>
+  void AddNormalised(Severity severity, std::size_t offset, Repeated kind, Text text) {
+    if (std::string* shown = Start(severity, offset, true, kind)) *shown = text();
   }
   // Adds a note to the last group; dropped with a group that is not shown.
   void Note(std::size_t offset, std::string text) {
@@ -196,8 +204,9 @@ class Findings {
     bool normalised = false;
   };
 
-  void Start(Severity severity, std::size_t offset, std::string text, bool normalised,
-             Repeated kind) {
+  // Counts a finding and returns where its text goes, or nullptr when it is
+  // not shown.
+  std::string* Start(Severity severity, std::size_t offset, bool normalised, Repeated kind) {
     (severity == Severity::kError ? errors_ : warnings_) += 1;
     dropping_ = false;
     if (kind != Repeated::kNone) {
@@ -209,12 +218,13 @@ class Findings {
           unshown.normalised = normalised;
         }
         dropping_ = true;
-        return;
+        return nullptr;
       }
       ++shown_[index];
     }
-    groups_.push_back({{{offset, severity, std::move(text)}}});
+    groups_.push_back({{{offset, severity, std::string()}}});
     if (normalised) normalised_.push_back({groups_.size() - 1, 0});
+    return &groups_.back().messages.back().text;
   }
 
   Message& At(const Ref& ref) { return groups_[ref.group].messages[ref.message]; }
@@ -365,7 +375,11 @@ void CheckLoneCarriageReturns(std::string_view source, Findings& findings) {
   std::size_t next_line_feed = source.find('\n');
   std::size_t comment = kNotFound;  // the first "//" of the line, once found
   std::size_t searched = 0;         // the line holds no "//" starting in front of this
-  for (std::size_t at = source.find('\r'); at != kNotFound; at = source.find('\r', at + 1)) {
+  // Carriage returns in a row are stepped over one by one, without a search.
+  const auto next_return = [source](std::size_t at) {
+    return at + 1 < source.size() && source[at + 1] == '\r' ? at + 1 : source.find('\r', at + 1);
+  };
+  for (std::size_t at = source.find('\r'); at != kNotFound; at = next_return(at)) {
     if (at + 1 < source.size() && source[at + 1] == '\n') continue;
     while (next_line_feed < at) {
       searched = next_line_feed + 1;
@@ -376,10 +390,11 @@ void CheckLoneCarriageReturns(std::string_view source, Findings& findings) {
       comment = source.substr(0, at).find("//", searched);
       searched = at;
     }
-    findings.Add(Severity::kWarning, at,
-                 "lone carriage return; the patch removes it and joins the text on both sides "
-                 "into one line",
-                 Repeated::kLoneCarriageReturn);
+    findings.Add(Severity::kWarning, at, Repeated::kLoneCarriageReturn, [] {
+      return std::string(
+          "lone carriage return; the patch removes it and joins the text on both sides into one "
+          "line");
+    });
     if (comment != kNotFound) {
       std::size_t next = at + 1;
       while (next < source.size() && (source[next] == ' ' || source[next] == '\t')) ++next;
@@ -428,14 +443,14 @@ PatchFindings ScanForPatch(std::string_view text) {
 
 void CheckGuardSymbols(std::string_view text, const PatchFindings& found, Findings& findings) {
   for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
-    findings.AddNormalised(
-        Severity::kError, guard.at,
-        guard.symbol == kSceneSymbolPrefix
-            ? Name(guard.symbol) + " begins the names of the patcher's own symbols; the patcher "
-                                   "takes a source that contains it for one patched already"
-            : Name(guard.symbol) + " is the patcher's constant buffer; the patcher takes a "
-                                   "source that contains it for one patched already",
-        Repeated::kGuardSymbol);
+    findings.AddNormalised(Severity::kError, guard.at, Repeated::kGuardSymbol, [&guard] {
+      return guard.symbol == kSceneSymbolPrefix
+                 ? Name(guard.symbol) + " begins the names of the patcher's own symbols; the "
+                                        "patcher takes a source that contains it for one patched "
+                                        "already"
+                 : Name(guard.symbol) + " is the patcher's constant buffer; the patcher takes a "
+                                        "source that contains it for one patched already";
+    });
     if (&guard == &found.guard_symbols.front() &&
         text.substr(0, kSceneResolutionPreamble.size()) == kSceneResolutionPreamble) {
       findings.NoteNormalised(0, "the file begins with the patcher's preamble: it is the output "
@@ -463,13 +478,15 @@ void CheckHelperDefinitions(std::string_view text, Findings& findings) {
     const std::size_t differs = static_cast<std::size_t>(
         std::mismatch(candidate.begin(), candidate.end(), kAuditedSamplingHelper.begin()).first -
         candidate.begin());
-    findings.AddNormalised(Severity::kError, line_start + differs,
-                           differs == candidate.size()
-                               ? "the source ends inside this definition of " +
-                                     Name(kHelperName) + ", before the audited emitter helper does"
-                               : "this definition of " + Name(kHelperName) +
-                                     " is not the audited emitter helper: it differs here",
-                           Repeated::kHelperDefinition);
+    findings.AddNormalised(Severity::kError, line_start + differs, Repeated::kHelperDefinition,
+                           [&] {
+                             return differs == candidate.size()
+                                        ? "the source ends inside this definition of " +
+                                              Name(kHelperName) +
+                                              ", before the audited emitter helper does"
+                                        : "this definition of " + Name(kHelperName) +
+                                              " is not the audited emitter helper: it differs here";
+                           });
     // The expected line is the one that the differing byte belongs to, or
     // ends: a line feed found where the helper goes on ends the found line.
     findings.NoteNormalised(line_start + differs,
@@ -509,27 +526,24 @@ std::string_view IdentifierFrom(std::string_view text, std::size_t at) {
 
 void CheckRewrittenExpressions(std::string_view text, const PatchFindings& found,
                                Findings& findings) {
-  const std::string rewritten = Name(kGuestPixelPosExpression);
   for (const std::size_t at : found.expressions) {
     const std::size_t end = at + kGuestPixelPosExpression.size();
     if (end < text.size() && IsIdentifierByte(text[end])) {
-      const std::string_view identifier = IdentifierFrom(text, at + kPixelScaleAt);
-      findings.AddNormalised(
-          Severity::kWarning, at,
-          rewritten + " continues into the identifier " + Name(identifier) +
-              "; the patch rewrites it all the same, into " +
-              Name(std::string(kScenePixelScaleName) +
-                   std::string(identifier.substr(kPixelScaleName.size()))),
-          Repeated::kInsideIdentifier);
+      findings.AddNormalised(Severity::kWarning, at, Repeated::kInsideIdentifier, [&] {
+        const std::string_view identifier = IdentifierFrom(text, at + kPixelScaleAt);
+        return Name(kGuestPixelPosExpression) + " continues into the identifier " +
+               Name(identifier) + "; the patch rewrites it all the same, into " +
+               Name(std::string(kScenePixelScaleName) +
+                    std::string(identifier.substr(kPixelScaleName.size())));
+      });
     }
     if (at > 0 && IsIdentifierByte(text[at - 1])) {
-      std::size_t start = at;
-      while (start > 0 && IsIdentifierByte(text[start - 1])) --start;
-      findings.AddNormalised(Severity::kWarning, at,
-                             rewritten + " begins inside the identifier " +
-                                 Name(IdentifierFrom(text, start)) +
-                                 "; the patch rewrites it all the same",
-                             Repeated::kInsideIdentifier);
+      findings.AddNormalised(Severity::kWarning, at, Repeated::kInsideIdentifier, [&] {
+        std::size_t start = at;
+        while (start > 0 && IsIdentifierByte(text[start - 1])) --start;
+        return Name(kGuestPixelPosExpression) + " begins inside the identifier " +
+               Name(IdentifierFrom(text, start)) + "; the patch rewrites it all the same";
+      });
     }
   }
 }
@@ -607,26 +621,26 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     }
     if (start == kNotFound) return;
     const std::string_view form = text.substr(start, end - start);
-    std::string kinds;
-    const auto kind = [&kinds](std::string_view name) {
-      if (!kinds.empty()) kinds += ", ";
-      kinds += name;
-    };
-    if (form.find('\n') != kNotFound) kind("split over lines");
-    if (swapped) kind("operands swapped");
-    const std::size_t operand = swapped ? form.rfind(kPixelPosName) : 0;
-    std::size_t operand_end = operand + kPixelPosName.size();
-    while (operand_end < form.size() &&
-           (form[operand_end] == '.' || IsIdentifierByte(form[operand_end]))) {
-      ++operand_end;
-    }
-    if (form.substr(operand, operand_end - operand) != kPixelPosOperand) kind("other components");
-    if (kinds.empty()) kind("other spacing");
-    findings.AddNormalised(Severity::kWarning, start,
-                           Name(form) + " (" + kinds + ") is not rewritten: the patch rewrites " +
-                               Name(kGuestPixelPosExpression) +
-                               " only as written so, and this keeps the guest pixel scale",
-                           Repeated::kOtherForm);
+    findings.AddNormalised(Severity::kWarning, start, Repeated::kOtherForm, [&] {
+      std::string kinds;
+      const auto kind = [&kinds](std::string_view name) {
+        if (!kinds.empty()) kinds += ", ";
+        kinds += name;
+      };
+      if (form.find('\n') != kNotFound) kind("split over lines");
+      if (swapped) kind("operands swapped");
+      const std::size_t operand = swapped ? form.rfind(kPixelPosName) : 0;
+      std::size_t operand_end = operand + kPixelPosName.size();
+      while (operand_end < form.size() &&
+             (form[operand_end] == '.' || IsIdentifierByte(form[operand_end]))) {
+        ++operand_end;
+      }
+      if (form.substr(operand, operand_end - operand) != kPixelPosOperand) kind("other components");
+      if (kinds.empty()) kind("other spacing");
+      return Name(form) + " (" + kinds + ") is not rewritten: the patch rewrites " +
+             Name(kGuestPixelPosExpression) +
+             " only as written so, and this keeps the guest pixel scale";
+    });
   });
 }
 
@@ -642,11 +656,11 @@ void CheckSpecConstants(std::string_view text, Findings& findings) {
   DefinitionTest definitions(text);
   ForEachIdentifier(text, kAccessorName, [&](std::size_t at) {
     if (!definitions.DefinedAt(at + kAccessorName.size())) return;
-    findings.AddNormalised(Severity::kWarning, at,
-                           "this defines " + Name(kAccessorName) +
-                               "; the patch appends a definition of its own, " +
-                               Name(kAccessorLine) + ", so the patched shader defines it twice",
-                           Repeated::kAccessorDefinition);
+    findings.AddNormalised(Severity::kWarning, at, Repeated::kAccessorDefinition, [] {
+      return "this defines " + Name(kAccessorName) +
+             "; the patch appends a definition of its own, " + Name(kAccessorLine) +
+             ", so the patched shader defines it twice";
+    });
   });
 }
 
@@ -654,13 +668,9 @@ void CheckSpecConstants(std::string_view text, Findings& findings) {
 // `source` itself when it has none.
 std::string_view Normalise(std::string_view source, std::string& storage) {
   if (source.find('\r') == kNotFound) return source;
-  storage.clear();
-  storage.reserve(source.size());
-  for (std::size_t at = 0; at < source.size();) {
-    const std::size_t run = std::min(source.find('\r', at), source.size());
-    storage.append(source.substr(at, run - at));
-    at = run + 1;
-  }
+  storage.resize(source.size());
+  storage.resize(static_cast<std::size_t>(
+      std::remove_copy(source.begin(), source.end(), storage.begin(), '\r') - storage.begin()));
   return storage;
 }
 
