@@ -32,7 +32,10 @@
 //   - no g_SpecConstantsRuntime, which kSpecConstantsAccessor returns, or a
 //     definition of g_SpecConstants(), which kSpecConstantsAccessor defines.
 // All searches are those of the patch: byte-exact, on the source without
-// carriage returns, blind to comments. Cost is linear in the source.
+// carriage returns, blind to comments. A finding that can repeat (a guard
+// symbol, a lone carriage return, ...) is shown at most 100 times per kind,
+// followed by a note that counts the rest; every one counts in the report.
+// Cost is linear in the source.
 
 #include <cstddef>
 #include <cstdint>
