@@ -1,15 +1,16 @@
-// libFuzzer target for PatchSceneResolutionShader and
-// PatchSceneResolutionShaderInPlace.
+// libFuzzer target for PatchSceneResolutionShader,
+// PatchSceneResolutionShaderInPlace and the scan they decide on.
 //
 // Every input, whatever its bytes, is patched once through each entry point
-// and the outcome is judged against a model written here from the contract
-// texts alone: which of the three refusals applies, or else the exact
-// patched text. On top of the model, the properties a caller relies on are
-// checked one by one (preamble first, no carriage return, the length
-// n - c + 369 + 4k, the replacement helper once, no pixel-position
-// expression left, a second patch refused as already patched), so that a
-// fault in the model cannot hide a fault in the transform. Any violation
-// aborts, which libFuzzer reports as a crash and keeps as an artifact.
+// and the outcome is judged against the reference model of testing/: which
+// of the three refusals applies, or else the exact patched text. On top of
+// the model, the properties a caller relies on are checked one by one
+// (preamble first, no carriage return, the length the contract texts give,
+// the replacement helper once, no pixel-position expression left, a second
+// patch refused as already patched), so that a fault in the model cannot hide
+// a fault in the transform. The scan of the input without its carriage
+// returns is compared with a search at every position. Any violation aborts,
+// which libFuzzer reports as a crash and keeps as an artifact.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
+#include "testing/shader_patch_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -44,60 +48,46 @@ bool Contains(std::string_view text, std::string_view needle) {
   return text.find(needle) != std::string_view::npos;
 }
 
-// The outcome the transform must produce for one source.
-struct Expected {
-  bool patched = false;
-  std::string_view reason;
-  std::string text;                 // the patched text when `patched`
-  std::size_t carriage_returns = 0;
-  std::size_t expressions = 0;      // guest expressions in the CR-free source
+// Records what the scan reports, in the reference model's terms.
+class Recorder final : public ShaderSourceVisitor {
+ public:
+  void GuardSymbol(std::string_view symbol, std::size_t position) override {
+    found.push_back({symbol, position});
+  }
+  void Expression(std::size_t position) override {
+    found.push_back({kGuestPixelPosExpression, position});
+  }
+  std::vector<reference::Occurrence> found;
 };
 
-Expected Model(std::string_view source) {
-  Expected expected;
-  if (source.empty() || source.size() > kMaxShaderSourceBytes) {
-    expected.reason = kShaderSourceSizeMessage;
-    return expected;
-  }
+// The scan of the source without its carriage returns.
+void CheckScan(std::string_view source) {
   std::string text;
   for (const char byte : source) {
-    if (byte == '\r') {
-      ++expected.carriage_returns;
-    } else {
-      text.push_back(byte);
+    if (byte != '\r') text.push_back(byte);
+  }
+  const reference::SourceTexts want = reference::FindSourceTexts(text);
+  std::size_t first_guard_symbol = ShaderSourceScan::npos;
+  std::size_t expressions = 0;
+  for (const reference::Occurrence& occurrence : want.occurrences) {
+    if (occurrence.text == kGuestPixelPosExpression) {
+      ++expressions;
+    } else if (first_guard_symbol == ShaderSourceScan::npos) {
+      first_guard_symbol = occurrence.position;
     }
   }
-  if (Contains(text, kSceneResolutionBufferName) || Contains(text, kSceneSymbolPrefix)) {
-    expected.reason = kShaderAlreadyPatchedMessage;
-    return expected;
-  }
-  const std::size_t helper = text.find(kAuditedSamplingHelper);
-  if (helper == std::string::npos || !Contains(text, kEmitterMarker) ||
-      text.find(kAuditedSamplingHelper, helper + 1) != std::string::npos) {
-    expected.reason = kShaderContractMessage;
-    return expected;
-  }
-  // Neither helper text begins with a character of the expression's tail
-  // or ends with one of its head, so replacing the helper first or last
-  // yields the same text and the same number of expressions.
-  expected.expressions = CountOccurrences(text, kGuestPixelPosExpression);
-  std::string body = text.substr(0, helper);
-  body.append(kSceneSamplingHelper);
-  body.append(text, helper + kAuditedSamplingHelper.size());
-  expected.text.assign(kSceneResolutionPreamble);
-  std::size_t from = 0;
-  for (std::size_t at = body.find(kGuestPixelPosExpression); at != std::string::npos;
-       at = body.find(kGuestPixelPosExpression, from)) {
-    expected.text.append(body, from, at - from);
-    expected.text.append(kScenePixelPosExpression);
-    from = at + kGuestPixelPosExpression.size();
-  }
-  expected.text.append(body, from);
-  expected.patched = true;
-  return expected;
+  Recorder recorder;
+  const ShaderSourceScan scan = ScanShaderSource(text, recorder);
+  Require(recorder.found == want.occurrences,
+          "the scan reports every guard symbol and expression, in order");
+  Require(scan.first_guard_symbol == first_guard_symbol, "the scan gives the first guard symbol");
+  Require(scan.expression_count == expressions, "the scan counts every expression");
+  Require(scan.first_helper == want.first_helper, "the scan finds the first helper");
+  Require(scan.second_helper == want.second_helper, "the scan finds a second helper");
+  Require(scan.marker == want.marker, "the scan finds the first marker");
 }
 
-void CheckOutcome(const Expected& expected, bool patched, const std::string& text,
+void CheckOutcome(const reference::PatchOutcome& expected, bool patched, const std::string& text,
                   const std::string& reason, std::size_t source_size) {
   Require(patched == expected.patched, "accepted exactly the sources the contract accepts");
   if (!patched) {
@@ -111,8 +101,9 @@ void CheckOutcome(const Expected& expected, bool patched, const std::string& tex
   Require(reason.empty(), "a success leaves the reason empty");
   Require(text.starts_with(kSceneResolutionPreamble), "the patched text begins with the preamble");
   Require(!Contains(text, "\r"), "the patched text holds no carriage return");
-  Require(text.size() == source_size - expected.carriage_returns + 369 + 4 * expected.expressions,
-          "the patched text is n - c + 369 + 4k bytes long");
+  Require(text.size() ==
+              reference::PatchedSize(source_size - expected.carriage_returns, expected.expressions),
+          "the patched text is as long as the contract texts make it");
   Require(CountOccurrences(text, kSceneSamplingHelper) == 1,
           "the patched text holds the replacement helper once");
   Require(!Contains(text, kAuditedSamplingHelper), "the audited helper is gone");
@@ -123,7 +114,8 @@ void CheckOutcome(const Expected& expected, bool patched, const std::string& tex
 }
 
 void FuzzOne(std::string_view source) {
-  const Expected expected = Model(source);
+  const reference::PatchOutcome expected = reference::Patch(source);
+  if (source.size() <= reference::kMaxSourceBytes) CheckScan(source);
 
   // Stale content in both out-parameters must be discarded.
   std::string patched = "stale patched text";

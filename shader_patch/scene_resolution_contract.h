@@ -80,14 +80,14 @@ static_assert(kSpecConstantsAccessor.size() == 59);
 
 // SceneSamplingHelperText()
 //
-// Returns a view of kSceneSamplingHelper (319 characters). Never allocates.
+// Returns a view of kSceneSamplingHelper. Never allocates.
 std::string_view SceneSamplingHelperText();
 
 // SceneResolutionContractText()
 //
-// Returns a view of the full contract text, 766 characters:
-// kSceneResolutionPreamble, kAuditedSamplingHelper, kSceneSamplingHelper and
-// kScenePixelPosExpression joined with nothing between them. The text is built
+// Returns a view of the full contract text: kSceneResolutionPreamble,
+// kAuditedSamplingHelper, kSceneSamplingHelper and kScenePixelPosExpression
+// joined with nothing between them. The text is built
 // once, on the first call (concurrent first calls wait for that one build; a
 // build that runs out of memory throws and the next call tries again), and
 // lives until normal process exit. Every call returns a view of the same

@@ -41,9 +41,9 @@ struct ShaderSourceScan {
 // start position. The default methods do nothing.
 class ShaderSourceVisitor {
  public:
-  // `symbol` is kSceneResolutionBufferName or kSceneSymbolPrefix itself (the
-  // same view), starting at `position`. Overlapping occurrences of the two
-  // ("g_SrSceneResolution") are each reported.
+  // `symbol` equals kSceneResolutionBufferName or kSceneSymbolPrefix (their
+  // lengths differ) and starts at `position`. Overlapping occurrences of the
+  // two ("g_SrSceneResolution") are each reported.
   virtual void GuardSymbol(std::string_view symbol, std::size_t position);
   // A kGuestPixelPosExpression starting at `position`.
   virtual void Expression(std::size_t position);

@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "testing/shader_patch_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -23,33 +23,25 @@ std::string Cat(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-// One report of the visitor: 'P' kSceneSymbolPrefix, 'B'
-// kSceneResolutionBufferName, 'E' kGuestPixelPosExpression.
-struct Found {
-  char what;
-  std::size_t at;
-  bool operator==(const Found&) const = default;
-};
-
-void PrintTo(const Found& found, std::ostream* out) { *out << found.what << '@' << found.at; }
+using reference::Occurrence;
 
 class Recorder final : public ShaderSourceVisitor {
  public:
   void GuardSymbol(std::string_view symbol, std::size_t position) override {
-    // The visitor is handed the contract constant itself, not a copy.
-    if (symbol.data() == kSceneSymbolPrefix.data() && symbol.size() == kSceneSymbolPrefix.size()) {
-      found.push_back({'P', position});
-    } else if (symbol.data() == kSceneResolutionBufferName.data() &&
-               symbol.size() == kSceneResolutionBufferName.size()) {
-      found.push_back({'B', position});
-    } else {
-      found.push_back({'?', position});
-    }
+    EXPECT_TRUE(symbol == kSceneSymbolPrefix || symbol == kSceneResolutionBufferName) << symbol;
+    found.push_back({symbol, position});
   }
-  void Expression(std::size_t position) override { found.push_back({'E', position}); }
+  void Expression(std::size_t position) override {
+    found.push_back({kGuestPixelPosExpression, position});
+  }
 
-  std::vector<Found> found;
+  std::vector<Occurrence> found;
 };
+
+// The texts reported, for short rows.
+constexpr std::string_view P = kSceneSymbolPrefix;
+constexpr std::string_view B = kSceneResolutionBufferName;
+constexpr std::string_view E = kGuestPixelPosExpression;
 
 const std::string kHelper(kAuditedSamplingHelper);
 const std::string kMarker(kEmitterMarker);
@@ -66,7 +58,7 @@ TEST(ScanShaderSource, FindsEveryTextWhereItStands) {
     std::size_t first_helper;
     std::size_t second_helper;
     std::size_t marker;
-    std::vector<Found> found;  // in the order reported; fixes guard and expression fields
+    std::vector<Occurrence> found;  // in the order reported; fixes guard and expression fields
   };
   const Row rows[] = {
       {"empty", "", npos, npos, npos, {}},
@@ -86,35 +78,36 @@ TEST(ScanShaderSource, FindsEveryTextWhereItStands) {
        {}},
       {"helper with its last byte changed", Cat({kHelper.substr(0, kH - 1), "]"}), npos, npos,
        npos, {}},
-      {"one expression", Cat({"r0 = ", kExpr, ";"}), npos, npos, npos, {{'E', 5}}},
+      {"one expression", Cat({"r0 = ", kExpr, ";"}), npos, npos, npos, {{E, 5}}},
       {"expression at the very start and end", Cat({kExpr, " + ", kExpr}), npos, npos, npos,
-       {{'E', 0}, {'E', kE + 3}}},
+       {{E, 0}, {E, kE + 3}}},
       {"expressions back to back", Cat({"(", kExpr, kExpr, kExpr, ")"}), npos, npos, npos,
-       {{'E', 1}, {'E', 1 + kE}, {'E', 1 + 2 * kE}}},
+       {{E, 1}, {E, 1 + kE}, {E, 1 + 2 * kE}}},
       {"a run broken by a near miss", Cat({kExpr, kExpr.substr(0, kE - 1), kExpr}), npos, npos,
-       npos, {{'E', 0}, {'E', 2 * kE - 1}}},
+       npos, {{E, 0}, {E, 2 * kE - 1}}},
       {"expression cut short at the end", Cat({kExpr, kExpr.substr(0, kE - 1)}), npos, npos, npos,
-       {{'E', 0}}},
+       {{E, 0}}},
       {"expression followed by identifier characters", Cat({kExpr, "Bias"}), npos, npos, npos,
-       {{'E', 0}}},
-      {"near misses", "iPos.xy  * g_PixelPosScale Pos.xy * g_PixelPosScale ipos.xy * g_PixelPosScale",
-       npos, npos, npos, {}},
+       {{E, 0}}},
+      {"near misses",
+       "iPos.xy  * g_PixelPosScale Pos.xy * g_PixelPosScale ipos.xy * g_PixelPosScale", npos, npos,
+       npos, {}},
       {"expressions touching the helper", Cat({kMarker, kExpr, kHelper, kExpr}), kM + kE,
-       npos, 0, {{'E', kM}, {'E', kM + kE + kH}}},
-      {"prefix alone", "g_SrScene", npos, npos, npos, {{'P', 0}}},
-      {"prefix inside an identifier", "float my_g_SrSceneValue;", npos, npos, npos, {{'P', 9}}},
-      {"prefix twice back to back", "g_SrSceneg_SrScene", npos, npos, npos, {{'P', 0}, {'P', kP}}},
-      {"buffer name in a comment", "// SrSceneResolution\n", npos, npos, npos, {{'B', 3}}},
+       npos, 0, {{E, kM}, {E, kM + kE + kH}}},
+      {"prefix alone", "g_SrScene", npos, npos, npos, {{P, 0}}},
+      {"prefix inside an identifier", "float my_g_SrSceneValue;", npos, npos, npos, {{P, 9}}},
+      {"prefix twice back to back", "g_SrSceneg_SrScene", npos, npos, npos, {{P, 0}, {P, kP}}},
+      {"buffer name in a comment", "// SrSceneResolution\n", npos, npos, npos, {{B, 3}}},
       {"prefix and buffer name overlapping", "g_SrSceneResolution", npos, npos, npos,
-       {{'P', 0}, {'B', 2}}},
+       {{P, 0}, {B, 2}}},
       {"truncated guard symbols", "g_SrScen SrSceneResolutio g_Sr", npos, npos, npos, {}},
       {"guard symbols split by a carriage return", "g_Sr\rScene SrScene\rResolution", npos, npos,
        npos, {}},
-      {"the scan goes on past a guard symbol", Cat({"g_SrScene ", kMarker, kHelper, kExpr}), 10 + kM,
-       npos, 10, {{'P', 0}, {'E', 10 + kM + kH}}},
+      {"the scan goes on past a guard symbol", Cat({"g_SrScene ", kMarker, kHelper, kExpr}),
+       10 + kM, npos, 10, {{P, 0}, {E, 10 + kM + kH}}},
       {"scene expression holds the prefix, not the expression",
        Cat({kExpr, std::string(kScenePixelPosExpression)}), npos, npos, npos,
-       {{'E', 0}, {'P', kE + 10}}},
+       {{E, 0}, {P, kE + 10}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -127,11 +120,11 @@ TEST(ScanShaderSource, FindsEveryTextWhereItStands) {
 
     std::size_t first_guard = npos;
     std::size_t expressions = 0;
-    for (const Found& found : row.found) {
-      if (found.what == 'E') {
+    for (const Occurrence& found : row.found) {
+      if (found.text == E) {
         ++expressions;
       } else if (first_guard == npos) {
-        first_guard = found.at;
+        first_guard = found.position;
       }
     }
     EXPECT_EQ(scan.first_guard_symbol, first_guard);
@@ -153,11 +146,11 @@ TEST(ScanShaderSource, ReportsPositionsOfTheTextItIsGiven) {
   Recorder recorder;
   const ShaderSourceScan scan =
       ScanShaderSource(std::string_view(text).substr(1, 2 * kE + 1), recorder);
-  EXPECT_EQ(recorder.found, (std::vector<Found>{{'E', kE}}));
+  EXPECT_EQ(recorder.found, (std::vector<Occurrence>{{E, kE}}));
   EXPECT_EQ(scan.first_guard_symbol, npos);
 }
 
-// Every position that a naive search finds, for texts dense in pieces of the
+// Every position that a search at every position finds, for texts dense in pieces of the
 // contract texts, 'S' and 'Z' among them.
 TEST(ScanShaderSource, AgreesWithNaiveSearches) {
   std::mt19937 random(4711);
@@ -180,23 +173,13 @@ TEST(ScanShaderSource, AgreesWithNaiveSearches) {
     }
     SCOPED_TRACE(text);
 
-    std::vector<Found> want;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const std::string_view rest = std::string_view(text).substr(at);
-      if (rest.starts_with(kSceneSymbolPrefix)) want.push_back({'P', at});
-      if (rest.starts_with(kSceneResolutionBufferName)) want.push_back({'B', at});
-      if (rest.starts_with(kGuestPixelPosExpression)) want.push_back({'E', at});
-    }
-    const std::size_t helper = text.find(kAuditedSamplingHelper);
-    const std::size_t second =
-        helper == npos ? npos : text.find(kAuditedSamplingHelper, helper + kH);
-
+    const reference::SourceTexts want = reference::FindSourceTexts(text);
     Recorder recorder;
     const ShaderSourceScan scan = ScanShaderSource(text, recorder);
-    ASSERT_EQ(recorder.found, want);
-    ASSERT_EQ(scan.first_helper, helper);
-    ASSERT_EQ(scan.second_helper, second);
-    ASSERT_EQ(scan.marker, text.find(kEmitterMarker));
+    ASSERT_EQ(recorder.found, want.occurrences);
+    ASSERT_EQ(scan.first_helper, want.first_helper);
+    ASSERT_EQ(scan.second_helper, want.second_helper);
+    ASSERT_EQ(scan.marker, want.marker);
   }
 }
 

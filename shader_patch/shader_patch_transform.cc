@@ -105,15 +105,16 @@ class StretchExpressions final : public ShaderSourceVisitor {
 };
 
 // Replaces, from back to front, every expression lying wholly inside
-// [begin, end), where end is rewrite.read_end(). The expressions are found by
-// the scan, which reports them in order, one stretch at a time, from the last stretch to the first, so the
-// positions of one stretch are all that is kept.
+// [begin, end), where end is rewrite.read_end(). The scan reports the
+// expressions of a stretch in order; the stretches are scanned from the last
+// to the first, so the positions of one stretch are all that is kept.
 void RewriteExpressions(const char* data, std::size_t begin, std::size_t end,
                         BackToFrontRewrite& rewrite) {
   constexpr std::size_t m = kGuestPixelPosExpression.size();
+  constexpr std::size_t kStretch = StretchExpressions::kSize;
   std::size_t hi = end;
   while (hi - begin >= m) {
-    const std::size_t lo = hi - begin > StretchExpressions::kSize ? hi - StretchExpressions::kSize : begin;
+    const std::size_t lo = hi - begin > kStretch ? hi - kStretch : begin;
     StretchExpressions found;
     VisitShaderSourceSymbols(std::string_view(data + lo, hi - lo), found);
     for (std::size_t at = 0; found.TakeLast(at);) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "testing/shader_patch_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -48,43 +49,6 @@ std::size_t Count(std::string_view text, char c) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
 }
 
-// The transform taken literally: every replacement in place, one after the
-// other. Quadratic, and kept simple on purpose.
-bool ReferencePatch(std::string_view source, std::string& patched, std::string& reason) {
-  patched.clear();
-  reason.clear();
-  if (source.empty() || source.size() > 4194304) {
-    reason = kShaderSourceSizeMessage;
-    return false;
-  }
-  std::string text;
-  for (const char c : source) {
-    if (c != '\r') text.push_back(c);
-  }
-  if (text.find(kSceneResolutionBufferName) != std::string::npos ||
-      text.find(kSceneSymbolPrefix) != std::string::npos) {
-    reason = kShaderAlreadyPatchedMessage;
-    return false;
-  }
-  const std::size_t helper = text.find(kAuditedSamplingHelper);
-  if (helper == std::string::npos || text.find(kEmitterMarker) == std::string::npos ||
-      text.find(kAuditedSamplingHelper, helper + 184) != std::string::npos) {
-    reason = kShaderContractMessage;
-    return false;
-  }
-  text.replace(helper, 184, kSceneSamplingHelper);
-  std::size_t pos = 0;
-  while (text.size() - pos >= 25) {
-    const std::size_t found = text.find(kGuestPixelPosExpression, pos);
-    if (found == std::string::npos) break;
-    text.replace(found, 25, kScenePixelPosExpression);
-    pos = found + 29;
-  }
-  text.insert(0, kSceneResolutionPreamble);
-  patched = std::move(text);
-  return true;
-}
-
 struct Outcome {
   bool patched;
   std::string text;  // the patched text, or the reason
@@ -108,6 +72,7 @@ Outcome Patch(std::string_view source) {
 }
 
 const std::string kHelper(kAuditedSamplingHelper);
+const std::size_t kHelperSize = kAuditedSamplingHelper.size();
 const std::string kMarker(kEmitterMarker);
 const std::string kExpr(kGuestPixelPosExpression);
 const std::string kNewExpr(kScenePixelPosExpression);
@@ -117,6 +82,7 @@ const std::string kMinimalPatched =
     Cat({kSceneResolutionPreamble, kMarker, "\n", kSceneSamplingHelper, "\n"});
 
 TEST(PatchSceneResolutionShader, Refusals) {
+  const std::size_t kOverLimit = reference::kMaxSourceBytes + 1;
   struct Row {
     std::string_view name;
     std::string source;
@@ -124,10 +90,10 @@ TEST(PatchSceneResolutionShader, Refusals) {
   };
   const Row rows[] = {
       {"empty", "", kShaderSourceSizeMessage},
-      {"one byte over the limit", PadTo(kMinimal, 4194305, 'x'), kShaderSourceSizeMessage},
-      {"over the limit before carriage returns are removed", PadTo(kMinimal, 4194305, '\r'),
+      {"one byte over the limit", PadTo(kMinimal, kOverLimit, 'x'), kShaderSourceSizeMessage},
+      {"over the limit before carriage returns are removed", PadTo(kMinimal, kOverLimit, '\r'),
        kShaderSourceSizeMessage},
-      {"over the limit and patched already", PadTo(kMinimalPatched, 4194305, 'x'),
+      {"over the limit and patched already", PadTo(kMinimalPatched, kOverLimit, 'x'),
        kShaderSourceSizeMessage},
       {"one carriage return", "\r", kShaderContractMessage},
       {"only carriage returns", std::string(300, '\r'), kShaderContractMessage},
@@ -147,13 +113,14 @@ TEST(PatchSceneResolutionShader, Refusals) {
       {"helper twice back to back", Cat({kMarker, kHelper, kHelper}), kShaderContractMessage},
       {"helper with one space changed",
        Cat({kMarker, "\n", std::string(kHelper).replace(6, 1, "\t")}), kShaderContractMessage},
-      {"helper with a line feed dropped", Cat({kMarker, "\n", std::string(kHelper).erase(93, 1)}),
+      {"helper with a line feed dropped",
+       Cat({kMarker, "\n", std::string(kHelper).erase(kHelper.find("{\n") + 1, 1)}),
        kShaderContractMessage},
       {"helper without marker", kHelper, kShaderContractMessage},
       {"helper with a truncated marker", Cat({"#define ZEMRA_RECOM\n", kHelper}),
        kShaderContractMessage},
       {"marker alone", kMarker, kShaderContractMessage},
-      {"marker and a truncated helper", Cat({kMarker, "\n", kHelper.substr(0, 183)}),
+      {"marker and a truncated helper", Cat({kMarker, "\n", kHelper.substr(0, kHelperSize - 1)}),
        kShaderContractMessage},
       {"marker and expression, no helper", Cat({kMarker, "\n", kExpr}), kShaderContractMessage},
   };
@@ -212,8 +179,10 @@ TEST(PatchSceneResolutionShader, Patches) {
        Cat({kMinimalPatched, kNewExpr}), 1},
       {"NUL and high bytes kept", Cat({kMinimal, "\0\xff\x80"s, kExpr, "\0"s}),
        Cat({kMinimalPatched, "\0\xff\x80"s, kNewExpr, "\0"s}), 1},
-      {"exactly 4 MiB", PadTo(Cat({kMinimal, kExpr}), 4194304, 'x'),
-       PadTo(Cat({kMinimalPatched, kNewExpr}), 4194304 + 369 + 4, 'x'), 1},
+      {"exactly 4 MiB", PadTo(Cat({kMinimal, kExpr}), reference::kMaxSourceBytes, 'x'),
+       PadTo(Cat({kMinimalPatched, kNewExpr}),
+             reference::PatchedSize(reference::kMaxSourceBytes, 1), 'x'),
+       1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -221,7 +190,7 @@ TEST(PatchSceneResolutionShader, Patches) {
     EXPECT_TRUE(outcome.patched);
     EXPECT_EQ(outcome.text, row.expected);
     EXPECT_EQ(outcome.text.size(),
-              row.source.size() - Count(row.source, '\r') + 369 + 4 * row.expressions);
+              reference::PatchedSize(row.source.size() - Count(row.source, '\r'), row.expressions));
     EXPECT_EQ(Count(outcome.text, '\r'), 0u);
   }
 }
@@ -244,7 +213,7 @@ TEST(PatchSceneResolutionShader, WorstCaseInOneBufferAtTheLimit) {
   // Back-to-back expressions up to the size limit: the case that a
   // replacement made in place would make quadratic.
   const std::string head = Cat({kMarker, "\n", kHelper, "\n"});
-  const std::size_t expressions = (kMaxShaderSourceBytes - head.size()) / 25;
+  const std::size_t expressions = (kMaxShaderSourceBytes - head.size()) / kExpr.size();
   std::string source = head;
   std::string expected = Cat({kSceneResolutionPreamble, kMarker, "\n", kSceneSamplingHelper, "\n"});
   for (std::size_t i = 0; i < expressions; ++i) {
@@ -267,11 +236,16 @@ TEST(PatchSceneResolutionShader, WorstCaseInOneBufferAtTheLimit) {
 }
 
 TEST(PatchedShaderSizeBound, CoversEveryPatchedText) {
-  EXPECT_EQ(PatchedShaderSizeBound(0), 369u);
-  EXPECT_EQ(PatchedShaderSizeBound(24), 24u + 369u);
-  EXPECT_EQ(PatchedShaderSizeBound(25), 25u + 369u + 4u);
+  // As long as the longest patched text of the size: every byte in
+  // expressions, as far as they fit, and the helper counted as none.
+  const std::size_t m = kExpr.size();
+  const std::size_t fixed = reference::PatchedSize(kHelperSize, 0) - kHelperSize;
+  const std::size_t per_expression = reference::PatchedSize(m, 1) - m - fixed;
+  EXPECT_EQ(PatchedShaderSizeBound(0), fixed);
+  EXPECT_EQ(PatchedShaderSizeBound(m - 1), m - 1 + fixed);
+  EXPECT_EQ(PatchedShaderSizeBound(m), m + fixed + per_expression);
   EXPECT_EQ(PatchedShaderSizeBound(kMaxShaderSourceBytes),
-            kMaxShaderSourceBytes + 369u + 4u * (kMaxShaderSourceBytes / 25));
+            kMaxShaderSourceBytes + fixed + per_expression * (kMaxShaderSourceBytes / m));
   EXPECT_EQ(PatchedShaderSizeBound(static_cast<std::size_t>(-1)),
             PatchedShaderSizeBound(kMaxShaderSourceBytes));
 }
@@ -301,12 +275,11 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnLongSources) {
     if (round % 2 == 0) {
       source.erase(std::remove(source.begin(), source.end(), '\r'), source.end());
     }
-    std::string want;
-    std::string want_reason;
-    ASSERT_TRUE(ReferencePatch(source, want, want_reason));
+    const reference::PatchOutcome want = reference::Patch(source);
+    ASSERT_TRUE(want.patched);
     const Outcome outcome = Patch(source);
     ASSERT_TRUE(outcome.patched);
-    EXPECT_TRUE(outcome.text == want);
+    EXPECT_TRUE(outcome.text == want.text);
   }
 }
 
@@ -331,11 +304,11 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnGeneratedSources) {
       switch (pick(20)) {
         case 0: case 1: case 2: case 3: pieces.push_back(kExpr); break;
         case 4: pieces.push_back(split_by_cr(kExpr)); break;
-        case 5: pieces.push_back(kExpr.substr(0, pick(25))); break;
-        case 6: pieces.push_back(kExpr.substr(pick(25))); break;
-        case 7: pieces.push_back(kHelper.substr(0, 150 + pick(34))); break;
-        case 8: pieces.push_back(kHelper.substr(pick(184))); break;
-        case 9: pieces.push_back(kMarker.substr(pick(20))); break;
+        case 5: pieces.push_back(kExpr.substr(0, pick(kExpr.size()))); break;
+        case 6: pieces.push_back(kExpr.substr(pick(kExpr.size()))); break;
+        case 7: pieces.push_back(kHelper.substr(0, kHelperSize - 1 - pick(34))); break;
+        case 8: pieces.push_back(kHelper.substr(pick(kHelperSize))); break;
+        case 9: pieces.push_back(kMarker.substr(pick(kMarker.size()))); break;
         case 10: pieces.push_back("\r\n"); break;
         case 11: pieces.push_back("\r"); break;
         case 12: pieces.push_back(std::string(1, static_cast<char>(pick(256)))); break;
@@ -366,17 +339,15 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnGeneratedSources) {
     for (const std::string& piece : pieces) source.append(piece);
 
     SCOPED_TRACE("round " + std::to_string(round));
-    std::string want;
-    std::string want_reason;
-    const bool want_ok = ReferencePatch(source, want, want_reason);
+    const reference::PatchOutcome want = reference::Patch(source);
     const Outcome outcome = Patch(source);
-    ASSERT_EQ(outcome.patched, want_ok);
-    ASSERT_EQ(outcome.text, want_ok ? want : want_reason);
-    if (want_ok) {
+    ASSERT_EQ(outcome.patched, want.patched);
+    ASSERT_EQ(outcome.text, want.patched ? want.text : std::string(want.reason));
+    if (want.patched) {
       ++patched;
-      const std::size_t growth = want.size() - (source.size() - Count(source, '\r')) - 369;
-      ASSERT_EQ(growth % 4, 0u);
-      if (growth / 4 >= 2) ++with_several_expressions;
+      ASSERT_EQ(want.text.size(),
+                reference::PatchedSize(source.size() - Count(source, '\r'), want.expressions));
+      if (want.expressions >= 2) ++with_several_expressions;
     }
   }
   // The generator reaches the rewrite often enough to mean something.

@@ -116,3 +116,33 @@ function(expect_unchanged path)
     message(SEND_ERROR "${CASE}: ${path} was changed (now ${size} bytes)")
   endif()
 endfunction()
+
+# pad_minimal_fixture(<bytes> <line> <source_var> <patched_var>): the minimal
+# fixture with copies of <line> put in behind its first line, the marker line,
+# the last copy cut so that the source is <bytes> long; and the patched form of
+# that source, the expected output of the fixture with the same filler behind
+# the same line.
+function(pad_minimal_fixture bytes line source_var patched_var)
+  file(READ "${FIXTURES}/minimal.hlsl" source)
+  file(READ "${EXPECTED}/minimal.hlsl" patched)
+  string(FIND "${source}" "\n" first_line_end)
+  math(EXPR first_line_end "${first_line_end} + 1")
+  string(SUBSTRING "${source}" 0 ${first_line_end} first_line)
+  string(SUBSTRING "${source}" ${first_line_end} -1 source_rest)
+  string(FIND "${patched}" "${first_line}" patched_first_line)
+  if(patched_first_line EQUAL -1)
+    message(FATAL_ERROR "the first line of minimal.hlsl is not in its patched form")
+  endif()
+  math(EXPR patched_first_line_end "${patched_first_line} + ${first_line_end}")
+  string(SUBSTRING "${patched}" 0 ${patched_first_line_end} patched_head)
+  string(SUBSTRING "${patched}" ${patched_first_line_end} -1 patched_rest)
+
+  string(LENGTH "${source}" source_length)
+  string(LENGTH "${line}" line_length)
+  math(EXPR filler_length "${bytes} - ${source_length}")
+  math(EXPR lines "${filler_length} / ${line_length} + 1")
+  string(REPEAT "${line}" ${lines} filler)
+  string(SUBSTRING "${filler}" 0 ${filler_length} filler)
+  set(${source_var} "${first_line}${filler}${source_rest}" PARENT_SCOPE)
+  set(${patched_var} "${patched_head}${filler}${patched_rest}" PARENT_SCOPE)
+endfunction()
