@@ -119,9 +119,11 @@ TEST(ShaderFileIdentity, TellsFilesApartWhateverTheSpelling) {
   ASSERT_TRUE(identity);
   EXPECT_EQ(IdentifyShaderPath(respelt.c_str()), identity);
   EXPECT_NE(IdentifyShaderPath(other.c_str()), identity);
-  const ShaderFile open = OpenShaderFileForReading(respelt.c_str());
-  ASSERT_TRUE(open);
-  EXPECT_EQ(IdentifyShaderFile(open.get()), identity);
+  {
+    const ShaderFile open = OpenShaderFileForReading(respelt.c_str());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(IdentifyShaderFile(open.get()), identity);
+  }
   EXPECT_FALSE(IdentifyShaderPath(TestPath("identity_missing").c_str()));
   std::filesystem::remove(path);
   std::filesystem::remove(other);
