@@ -1,5 +1,5 @@
-// Benchmarks of the shader patch transform and of scene_shader_patch as a
-// whole. Goals, on a 4 MiB source:
+// Benchmarks of the shader patch transform, of the scan it decides on, and of
+// scene_shader_patch as a whole. Goals, on a 4 MiB source:
 //   - the transform on a typical source at 1 GB/s or more;
 //   - the worst case (nothing but back-to-back pixel-position expressions)
 //     within 3x the typical case per byte;
@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -162,6 +163,28 @@ void BM_PatchInPlaceBackToBack(benchmark::State& state) {
   PatchInPlace(state, source);
 }
 BENCHMARK(BM_PatchInPlaceBackToBack)->Unit(benchmark::kMicrosecond);
+
+// The scan alone, as a caller that only locates the contract texts runs it.
+void Scan(benchmark::State& state, const std::string& source) {
+  for (auto _ : state) {
+    const ShaderSourceScan scan = ScanShaderSource(source);
+    benchmark::DoNotOptimize(scan);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(source.size()));
+}
+
+void BM_ScanTypical(benchmark::State& state) {
+  static const std::string source = TypicalSource(kMaxShaderSourceBytes);
+  Scan(state, source);
+}
+BENCHMARK(BM_ScanTypical)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanBackToBack(benchmark::State& state) {
+  static const std::string source = BackToBackSource(kMaxShaderSourceBytes);
+  Scan(state, source);
+}
+BENCHMARK(BM_ScanBackToBack)->Unit(benchmark::kMicrosecond);
 
 std::filesystem::path PatcherPath() {
   if (const char* path = std::getenv("SCENE_SHADER_PATCH")) return path;
