@@ -1,8 +1,9 @@
 # Install rules and the CMake package SceneResolution:
 #   find_package(SceneResolution CONFIG REQUIRED)
 # gives SceneResolution::scene_mapping (headers and library),
-# SceneResolution::scene_shader_patch (the patcher, an imported executable)
-# and scene_resolution_patch_shaders(). The package is relocatable, and a
+# SceneResolution::scene_shader_patch and SceneResolution::scene_shader_lint
+# (the patcher and its lint, imported executables) and
+# scene_resolution_patch_shaders(). The package is relocatable, and a
 # 1.x package satisfies any request for 1.y with y <= x.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -10,7 +11,7 @@ include(CMakePackageConfigHelpers)
 set(SCENE_RESOLUTION_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/SceneResolution" CACHE STRING
   "Where the CMake package files of SceneResolution are installed, relative to the prefix")
 
-install(TARGETS scene_resolution_mapping scene_shader_patch
+install(TARGETS scene_resolution_mapping scene_shader_patch scene_shader_lint
   EXPORT SceneResolutionTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"

@@ -29,33 +29,59 @@
 # build names a patcher built for the build machine there), else the target
 # SceneResolution::scene_shader_patch from find_package(SceneResolution) or
 # add_subdirectory().
+#
+# Linting: <target>_lint_shaders runs scene_shader_lint once over every
+# shader given for <target>, printing where and why the patcher would refuse
+# each and what its patch would do unintended; it is built only when asked
+# for (`cmake --build <build> --target <target>_lint_shaders`), the next step
+# after a refused shader. With SCENE_RESOLUTION_LINT_SHADERS on, each call
+# also lints its shaders as part of the build, in one step that runs before
+# the call's patch steps and again only when one of its shaders changes, so
+# a refused shader fails the build with the lint's diagnostics. The lint is
+# SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the scene_shader_lint
+# beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that is set and has
+# one, else SceneResolution::scene_shader_lint.
+#
+# Mistakes in the call are configure-time errors: a keyword without a value,
+# a directory in SHADERS, a bare word in SHADERS that looks like a misspelt
+# keyword (OUTPUTVAR, output_dir) and names no file.
 
 include_guard(GLOBAL)
 
 set(SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE "" CACHE FILEPATH
   "scene_shader_patch that runs on the build machine, for cross builds; empty: SceneResolution::scene_shader_patch")
+set(SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE "" CACHE FILEPATH
+  "scene_shader_lint that runs on the build machine, for cross builds; empty: beside the patcher, or SceneResolution::scene_shader_lint")
+option(SCENE_RESOLUTION_LINT_SHADERS
+  "Lint the shaders of scene_resolution_patch_shaders() as part of the build" OFF)
 
-function(_scene_resolution_shader_patch_tool command_var depends_var)
-  set(tool "SceneResolution::scene_shader_patch")
-  if(SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE)
-    if(NOT IS_ABSOLUTE "${SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE}")
-      message(FATAL_ERROR "scene_resolution_patch_shaders: SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE "
-        "must be an absolute path, not \"${SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE}\"")
+# _scene_resolution_tool(<program> <variable> <command var> <depends var>
+#                        <refusal var>)
+# How to run <program> (scene_shader_patch or scene_shader_lint): the path in
+# <variable> when set, else SceneResolution::<program>. When neither can run
+# here, <refusal var> says why.
+function(_scene_resolution_tool program variable command_var depends_var refusal_var)
+  set(tool "SceneResolution::${program}")
+  set(${refusal_var} "" PARENT_SCOPE)
+  if(${variable})
+    if(NOT IS_ABSOLUTE "${${variable}}")
+      message(FATAL_ERROR "scene_resolution_patch_shaders: ${variable} "
+        "must be an absolute path, not \"${${variable}}\"")
     endif()
-    set(${command_var} "${SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE}" PARENT_SCOPE)
-    set(${depends_var} "${SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE}" PARENT_SCOPE)
+    set(${command_var} "${${variable}}" PARENT_SCOPE)
+    set(${depends_var} "${${variable}}" PARENT_SCOPE)
     return()
   endif()
   if(NOT TARGET ${tool})
-    message(FATAL_ERROR "scene_resolution_patch_shaders: no target ${tool}; call "
-      "find_package(SceneResolution CONFIG REQUIRED) or add_subdirectory() on the SceneResolution "
-      "sources first, or set SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE")
+    set(${refusal_var} "no target ${tool}; call find_package(SceneResolution CONFIG REQUIRED) or "
+      "add_subdirectory() on the SceneResolution sources first, or set ${variable}" PARENT_SCOPE)
+    return()
   endif()
   get_target_property(built_here ${tool} ALIASED_TARGET)
   if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    message(FATAL_ERROR "scene_resolution_patch_shaders: this is a cross build, and ${tool} "
-      "is built for the target system; set SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE to a "
-      "scene_shader_patch built for this machine")
+    set(${refusal_var} "this is a cross build, and ${tool} is built for the target system; set "
+      "${variable} to a ${program} built for this machine" PARENT_SCOPE)
+    return()
   endif()
   if(built_here)
     # The real name, so that the command runs the freshly built file (under
@@ -71,11 +97,152 @@ function(_scene_resolution_shader_patch_tool command_var depends_var)
   endif()
 endfunction()
 
+function(_scene_resolution_shader_patch_tool command_var depends_var)
+  _scene_resolution_tool(scene_shader_patch SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE
+    command depends refusal)
+  if(refusal)
+    message(FATAL_ERROR "scene_resolution_patch_shaders: ${refusal}")
+  endif()
+  set(${command_var} ${command} PARENT_SCOPE)
+  set(${depends_var} ${depends} PARENT_SCOPE)
+endfunction()
+
+# The lint, found as the module's header says; <refusal var> says why there
+# is none.
+function(_scene_resolution_shader_lint_tool command_var depends_var refusal_var)
+  set(lint "${SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE}")
+  if(NOT lint AND SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE)
+    cmake_path(GET SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE PARENT_PATH tool_dir)
+    cmake_path(GET SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE EXTENSION LAST_ONLY suffix)
+    if(EXISTS "${tool_dir}/scene_shader_lint${suffix}")
+      set(lint "${tool_dir}/scene_shader_lint${suffix}")
+    endif()
+  endif()
+  set(SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE "${lint}")
+  _scene_resolution_tool(scene_shader_lint SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE
+    command depends refusal)
+  set(${command_var} ${command} PARENT_SCOPE)
+  set(${depends_var} ${depends} PARENT_SCOPE)
+  set(${refusal_var} "${refusal}" PARENT_SCOPE)
+endfunction()
+
+# _scene_resolution_check_shader_argument(<argument> <absolute path>): a
+# directory, or a bare word that looks like a misspelt keyword and names no
+# file, is a mistake in the call.
+function(_scene_resolution_check_shader_argument argument source)
+  if(IS_DIRECTORY "${source}")
+    message(FATAL_ERROR "scene_resolution_patch_shaders: SHADERS names the directory "
+      "${argument}; name the shader files in it instead")
+  endif()
+  get_source_file_property(generated "${source}" GENERATED)
+  if(EXISTS "${source}" OR generated)
+    return()
+  endif()
+  # Upper case alone, like the keywords, or a keyword in another case or
+  # with its underscores left out.
+  set(keywords TARGET SHADERS OUTPUT_DIR OUTPUT_VAR)
+  string(TOUPPER "${argument}" squeezed)
+  string(REPLACE "_" "" squeezed "${squeezed}")
+  set(squeezed_keywords ${keywords})
+  list(TRANSFORM squeezed_keywords REPLACE "_" "")
+  if(argument MATCHES "^[A-Z][A-Z0-9_]*$" OR squeezed IN_LIST squeezed_keywords)
+    list(JOIN keywords ", " keyword_list)
+    message(FATAL_ERROR "scene_resolution_patch_shaders: \"${argument}\" in SHADERS looks like "
+      "a misspelt keyword (the keywords are ${keyword_list}) and names no file")
+  endif()
+endfunction()
+
+# _scene_resolution_unique_target(<var> <name>): <name>, or <name>_<n> for
+# the smallest n from 2 on that names no target yet.
+function(_scene_resolution_unique_target var name)
+  set(unique "${name}")
+  set(suffix 1)
+  while(TARGET ${unique})
+    math(EXPR suffix "${suffix} + 1")
+    set(unique "${name}_${suffix}")
+  endwhile()
+  set(${var} "${unique}" PARENT_SCOPE)
+endfunction()
+
+# _scene_resolution_lint_shaders(<target> <owner> <sources>): the lint of one
+# call's shaders. <target>_lint_shaders, made on the first call for
+# <target>, lints every shader given for it in one process; each call adds
+# its shaders, and a target that brings them up to date first, since some
+# may be generated. With SCENE_RESOLUTION_LINT_SHADERS, a step over this
+# call's shaders also runs before the patch steps of <owner>.
+function(_scene_resolution_lint_shaders target owner sources)
+  _scene_resolution_shader_lint_tool(lint_command lint_depends lint_refusal)
+  set(lint_dir "${CMAKE_CURRENT_BINARY_DIR}/scene_shaders_lint")
+  string(MAKE_C_IDENTIFIER "${target}" list_name)
+  set_property(TARGET ${target} APPEND PROPERTY SCENE_RESOLUTION_LINTED_SHADERS ${sources})
+
+  get_property(lint_target TARGET ${target} PROPERTY SCENE_RESOLUTION_LINT_TARGET)
+  if(NOT lint_target)
+    set(lint_target "${target}_lint_shaders")
+    if(TARGET ${lint_target})
+      message(FATAL_ERROR "scene_resolution_patch_shaders: a target ${lint_target} exists "
+        "already; the function defines it to lint the shaders of ${target}")
+    endif()
+    set(list_file "${lint_dir}/${list_name}.txt")
+    file(GENERATE OUTPUT "${list_file}" CONTENT
+      "$<JOIN:$<TARGET_PROPERTY:${target},SCENE_RESOLUTION_LINTED_SHADERS>,\n>\n")
+    if(lint_refusal)
+      add_custom_target(${lint_target}
+        COMMAND "${CMAKE_COMMAND}" -E echo "scene_resolution_patch_shaders: ${lint_refusal}"
+        COMMAND "${CMAKE_COMMAND}" -E false
+        VERBATIM)
+    else()
+      add_custom_target(${lint_target}
+        COMMAND ${lint_command} "@${list_file}"
+        COMMENT "Linting the scene-resolution shaders of ${target}"
+        VERBATIM)
+    endif()
+    set_property(TARGET ${target} PROPERTY SCENE_RESOLUTION_LINT_TARGET "${lint_target}")
+  endif()
+  if(sources)
+    _scene_resolution_unique_target(inputs "${lint_target}_inputs")
+    add_custom_target(${inputs} DEPENDS ${sources})
+    add_dependencies(${lint_target} ${inputs})
+  endif()
+
+  if(NOT SCENE_RESOLUTION_LINT_SHADERS OR NOT sources)
+    return()
+  endif()
+  if(lint_refusal)
+    message(FATAL_ERROR "scene_resolution_patch_shaders: SCENE_RESOLUTION_LINT_SHADERS is on, "
+      "but there is no lint to run: ${lint_refusal}")
+  endif()
+  # One step per call: its list and stamp are numbered by the call.
+  _scene_resolution_unique_target(step_target "${target}_lint_shaders_step")
+  string(MAKE_C_IDENTIFIER "${step_target}" step_name)
+  list(JOIN sources "\n" listed)
+  set(step_list "${lint_dir}/${step_name}.txt")
+  set(stamp "${lint_dir}/${step_name}.stamp")
+  file(GENERATE OUTPUT "${step_list}" CONTENT "${listed}\n")
+  list(LENGTH sources count)
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND ${lint_command} "@${step_list}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${sources} "${step_list}" ${lint_depends}
+    COMMENT "Linting ${count} scene-resolution shaders of ${target}"
+    VERBATIM)
+  # A dependency between targets orders the steps without making the patch
+  # steps out of date whenever the lint runs again.
+  add_custom_target(${step_target} DEPENDS "${stamp}")
+  add_dependencies(${owner} ${step_target})
+endfunction()
+
 function(scene_resolution_patch_shaders)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT_DIR;OUTPUT_VAR" "SHADERS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "scene_resolution_patch_shaders: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  foreach(keyword IN ITEMS TARGET OUTPUT_DIR OUTPUT_VAR)
+    if(keyword IN_LIST arg_KEYWORDS_MISSING_VALUES)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: ${keyword} is given without a value")
+    endif()
+  endforeach()
   if(NOT arg_TARGET)
     message(FATAL_ERROR "scene_resolution_patch_shaders: TARGET <name> is required")
   endif()
@@ -93,6 +260,7 @@ function(scene_resolution_patch_shaders)
   foreach(shader IN LISTS arg_SHADERS)
     cmake_path(ABSOLUTE_PATH shader BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
       OUTPUT_VARIABLE source)
+    _scene_resolution_check_shader_argument("${shader}" "${source}")
     list(APPEND sources "${source}")
   endforeach()
   list(REMOVE_DUPLICATES sources)
@@ -148,6 +316,8 @@ function(scene_resolution_patch_shaders)
     set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY ON)
   endif()
 
+  # The target that holds the patch steps.
+  set(owner "${arg_TARGET}")
   if(NOT TARGET ${arg_TARGET})
     add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
   else()
@@ -163,17 +333,14 @@ function(scene_resolution_patch_shaders)
     elseif(outputs)
       # Custom commands reach only targets of their own directory, so a
       # target from elsewhere waits for a helper target made here.
-      set(helper "${arg_TARGET}_scene_shaders")
-      set(suffix 1)
-      while(TARGET ${helper})
-        math(EXPR suffix "${suffix} + 1")
-        set(helper "${arg_TARGET}_scene_shaders_${suffix}")
-      endwhile()
+      _scene_resolution_unique_target(helper "${arg_TARGET}_scene_shaders")
       add_custom_target(${helper} DEPENDS ${outputs})
       add_dependencies(${arg_TARGET} ${helper})
+      set(owner "${helper}")
     endif()
   endif()
   set_property(TARGET ${arg_TARGET} APPEND PROPERTY SCENE_RESOLUTION_PATCHED_SHADERS ${outputs})
+  _scene_resolution_lint_shaders("${arg_TARGET}" "${owner}" "${sources}")
 
   if(arg_OUTPUT_VAR)
     set(${arg_OUTPUT_VAR} "${outputs}" PARENT_SCOPE)

@@ -6,6 +6,11 @@
 // standard error. Exit status: 0 on success; 1 when INPUT cannot be opened or
 // read, the source is refused, or OUTPUT cannot be opened, written or closed;
 // 2 unless given exactly two arguments.
+//
+// When OUTPUT names the same file as INPUT (by identity, whatever the
+// spelling), the patched text goes to a new file beside it that replaces
+// INPUT only once completely written, so a failed write leaves the source as
+// it was. Any other OUTPUT is created or truncated and written in place.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,10 +26,20 @@
 namespace scene_resolution {
 namespace {
 
+// Writes `text` to `output_path` in place of the file open as `input`, which
+// is closed first.
+int ReplaceInput(ShaderFile input, const char* output_path, const std::string& text) {
+  std::optional<ShaderFileReplacement> replacement = ShaderFileReplacement::Begin(output_path);
+  if (!replacement) return 1;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), replacement->file()) == text.size();
+  input.reset();
+  return written && replacement->Commit() ? 0 : 1;
+}
+
 int PatchShaderFile(const char* input_path, const char* output_path) {
-  // Declared first so that it is released last, after the output is closed;
-  // the output may name the same file.
-  const ShaderFile input = OpenShaderFileForReading(input_path);
+  // Declared first so that it is released last, after the output is closed.
+  ShaderFile input = OpenShaderFileForReading(input_path);
   if (!input) return 1;
 
   // One buffer serves the whole run: the source is read straight into it,
@@ -47,6 +62,10 @@ int PatchShaderFile(const char* input_path, const char* output_path) {
   }
   text.append(kSpecConstantsAccessor);
 
+  const std::optional<ShaderFileIdentity> input_identity = IdentifyShaderFile(input.get());
+  if (input_identity && IdentifyShaderPath(output_path) == input_identity) {
+    return ReplaceInput(std::move(input), output_path, text);
+  }
   ShaderFile output = OpenShaderFileForWriting(output_path);
   if (!output) return 1;
   const bool written = std::fwrite(text.data(), 1, text.size(), output.get()) == text.size();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace scene_resolution {
 namespace {
@@ -102,6 +104,76 @@ TEST(ShaderFileOpen, WritingCreatesTruncatesAndSharesWithAReader) {
 
   const std::string missing_directory = TestPath("no_such_directory") + "/out.hlsl";
   EXPECT_FALSE(OpenShaderFileForWriting(missing_directory.c_str()));
+}
+
+TEST(ShaderFileIdentity, TellsFilesApartWhateverTheSpelling) {
+  const std::string path = TestPath("identity");
+  const std::string other = TestPath("identity_other");
+  WriteFile(path, "one");
+  WriteFile(other, "one");
+  const std::string directory = std::filesystem::path(path).parent_path().string();
+  const std::string respelt =
+      directory + "/./" + std::filesystem::path(path).filename().string();
+
+  const std::optional<ShaderFileIdentity> identity = IdentifyShaderPath(path.c_str());
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(IdentifyShaderPath(respelt.c_str()), identity);
+  EXPECT_NE(IdentifyShaderPath(other.c_str()), identity);
+  {
+    const ShaderFile open = OpenShaderFileForReading(respelt.c_str());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(IdentifyShaderFile(open.get()), identity);
+  }
+  EXPECT_FALSE(IdentifyShaderPath(TestPath("identity_missing").c_str()));
+  std::filesystem::remove(path);
+  std::filesystem::remove(other);
+}
+
+// The entries of the directory that holds `path` whose names begin with
+// `path`'s file name: the file itself and anything made beside it.
+std::vector<std::string> EntriesBeside(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(file.filename().string(), 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
+  const std::string path = TestPath("replaced.hlsl");
+  const std::vector<std::string> only_the_file = {"shader_file_test_replaced.hlsl"};
+
+  WriteFile(path, "old");
+  {
+    std::optional<ShaderFileReplacement> replacement = ShaderFileReplacement::Begin(path.c_str());
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(std::fwrite("abandoned", 1, 9, replacement->file()), 9u);
+    EXPECT_EQ(ReadFile(path), "old");
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(EntriesBeside(path), only_the_file);
+
+  {
+    // A reader holds the file open while the new file is written, as the
+    // patcher does with its input; it lets go before the commit.
+    ShaderFile reader = OpenShaderFileForReading(path.c_str());
+    ASSERT_TRUE(reader);
+    std::optional<ShaderFileReplacement> replacement = ShaderFileReplacement::Begin(path.c_str());
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(std::fwrite("new\r\n", 1, 5, replacement->file()), 5u);
+    EXPECT_EQ(ReadFile(path), "old");
+    reader.reset();
+    EXPECT_TRUE(replacement->Commit());
+    EXPECT_EQ(replacement->file(), nullptr);
+  }
+  EXPECT_EQ(ReadFile(path), "new\r\n");
+  EXPECT_EQ(EntriesBeside(path), only_the_file);
+
+  EXPECT_FALSE(ShaderFileReplacement::Begin(TestPath("replaced_missing.hlsl").c_str()));
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ expect_no_work("${build}")
 
 # A refused shader fails the build with the patcher's reason on a line of its
 # own, and fails the next build too: nothing it left behind counts as up to
-# date. Put right, it is patched again, alone.
-function(expect_refused shader text reason)
+# date. The installed lint, run by scene_renderer_lint_shaders, then says
+# where and why. Put right, it is patched again, alone.
+function(expect_refused shader text reason diagnostic)
   file(READ "${source}/${shader}" original)
   file(WRITE "${source}/${shader}" "${text}")
   foreach(attempt IN ITEMS first second)
@@ -67,6 +68,14 @@ function(expect_refused shader text reason)
     endif()
   endforeach()
 
+  run(lint "${CMAKE_COMMAND}" --build "${build}" --target scene_renderer_lint_shaders)
+  string(FIND "${lint_out}" "\n${source}/${shader}:${diagnostic}\n" diagnostic_at)
+  if(lint_rc EQUAL 0 OR diagnostic_at EQUAL -1)
+    message(FATAL_ERROR "scene_renderer_lint_shaders with a refused ${shader} exited with "
+      "${lint_rc}; expected a failure and the line \"${source}/${shader}:${diagnostic}\":\n"
+      "${lint_out}")
+  endif()
+
   file(WRITE "${source}/${shader}" "${original}")
   expect_build(restored "${build}")
   patch_step(restored_step "${shader}")
@@ -75,11 +84,14 @@ endfunction()
 
 expect_refused(shaders/bloom.hlsl
   "// Hand-edited: the emitter's helper is gone.\n#define ZEMRA_RECOMP\nfloat4 shaderMain() : SV_Target0 { return 0.0; }\n"
-  "Scene-resolution sampling helper is not the audited emitter contract")
+  "Scene-resolution sampling helper is not the audited emitter contract"
+  "1:1: error: no sampling helper: the source does not define 'getGuestTexture2DDimensions' as the emitter writes it, and the patcher needs it exactly once")
 file(READ "${build}/${patched_dir}/shaders/blit.hlsl" patched_blit)
 expect_refused(shaders/blit.hlsl "${patched_blit}"
-  "Scene-resolution shader symbols are already defined")
+  "Scene-resolution shader symbols are already defined"
+  "1:4: error: 'SrSceneResolution' is the patcher's constant buffer; the patcher takes a source that contains it for one patched already")
 expect_refused(shaders/post/tonemap.hlsl ""
-  "Scene-resolution shader source is empty or exceeds 4 MiB")
+  "Scene-resolution shader source is empty or exceeds 4 MiB"
+  "1:1: error: the source is empty; the patcher refuses an empty shader")
 expect_patched_by("${source}" "${build}" "${tool}" "${WORK_DIR}/by_hand")
 expect_no_work("${build}")

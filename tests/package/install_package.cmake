@@ -5,7 +5,7 @@
 # SceneResolution:: names that add_subdirectory() on the sources gives.
 #
 # Inputs: BUILD_DIR, PREFIX, WORK_DIR, GENERATOR, MAKE_PROGRAM, CONFIG,
-# VERSION, INSTALLED_FILES, LIBRARY_TYPE, INCLUDE_DIR, TOOL_PATH,
+# VERSION, INSTALLED_FILES, LIBRARY_TYPE, INCLUDE_DIR, TOOL_PATH, LINT_PATH,
 # PROBE_SOURCE; SOURCE_DIR, CXX_COMPILER and CXX_FLAGS for the probe that
 # takes the sources in with add_subdirectory().
 cmake_minimum_required(VERSION 3.25)
@@ -48,13 +48,15 @@ endfunction()
 
 # The names a user may write, the same whichever way the project comes in.
 string(CONCAT namespaced_targets "SceneResolution:: targets: [SceneResolution::scene_mapping "
-  "${LIBRARY_TYPE}, SceneResolution::scene_shader_patch EXECUTABLE]\n")
+  "${LIBRARY_TYPE}, SceneResolution::scene_shader_lint EXECUTABLE, "
+  "SceneResolution::scene_shader_patch EXECUTABLE]\n")
 
 set(found
   "version ${VERSION}\n"
   "SceneResolution::scene_mapping: ${LIBRARY_TYPE}, imported TRUE, includes [${INCLUDE_DIR}], "
   "links [], features [cxx_std_20]\n"
   "SceneResolution::scene_shader_patch: EXECUTABLE, imported TRUE, at ${TOOL_PATH}\n"
+  "SceneResolution::scene_shader_lint: EXECUTABLE, imported TRUE, at ${LINT_PATH}\n"
   "${namespaced_targets}"
   "scene_resolution_warnings: absent, absent\n"
   "scene_resolution_patch_shaders: defined\n")

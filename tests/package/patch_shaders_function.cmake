@@ -134,7 +134,15 @@ set(refusals
   "same_output|scene_resolution_patch_shaders(TARGET t SHADERS ${WORK_DIR}/elsewhere/c.hlsl ${WORK_DIR}/elsewhere/again/c.hlsl)|would both be patched to"
   "overwrites_shader|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUT_DIR \${CMAKE_CURRENT_SOURCE_DIR})|would overwrite a shader"
   "alias_target|add_library(real INTERFACE)\nadd_library(Alias::real ALIAS real)\nscene_resolution_patch_shaders(TARGET Alias::real SHADERS shaders/a.hlsl)|is an imported or alias target"
-  "relative_patcher|set(SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE bin/scene_shader_patch)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|must be an absolute path")
+  "relative_patcher|set(SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE bin/scene_shader_patch)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|must be an absolute path"
+  "relative_lint|set(SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE bin/scene_shader_lint)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE must be an absolute path"
+  "directory|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/deep)|SHADERS names the directory shaders/deep"
+  "output_var_without_value|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUT_VAR)|OUTPUT_VAR is given without a value"
+  "output_dir_without_value|scene_resolution_patch_shaders(TARGET t OUTPUT_DIR SHADERS shaders/a.hlsl)|OUTPUT_DIR is given without a value"
+  "target_without_value|scene_resolution_patch_shaders(TARGET SHADERS shaders/a.hlsl)|TARGET is given without a value"
+  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, OUTPUT_DIR, OUTPUT_VAR) and names no file"
+  "keyword_in_lower_case|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl output_dir x)|\"output_dir\" in SHADERS looks like a misspelt keyword"
+  "lint_target_taken|add_custom_target(t_lint_shaders)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|a target t_lint_shaders exists already")
 foreach(row IN LISTS refusals)
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
@@ -151,3 +159,132 @@ set(dir "${WORK_DIR}/no_patcher")
 write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
 configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=")
 expect_configure_refusal("no patcher" refused "find_package(SceneResolution CONFIG REQUIRED)")
+
+# A word in capitals that names a file is a shader, not a misspelt keyword.
+set(dir "${WORK_DIR}/capital_shader")
+file(WRITE "${dir}/SHADER" "${shader_text}")
+write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS SHADER shaders/a.hlsl)\n")
+configure_project(capital "${dir}")
+if(NOT capital_rc EQUAL 0)
+  message(FATAL_ERROR "a shader file named SHADER was refused:\n${capital_out}")
+endif()
+expect_build(capital "${dir}/build")
+
+# The lint. One shader the patcher refuses, one it takes with a warning, one
+# generated at build time, and another call's shader; the lint is found
+# beside the patcher.
+file(READ "${SOURCE_DIR}/tests/shader_lint/fixtures/helper_tab.hlsl" refused_text)
+file(READ "${SOURCE_DIR}/tests/shader_lint/expected/helper_tab.out" refused_diagnostics)
+file(READ "${SOURCE_DIR}/tests/shader_lint/fixtures/byte_order_mark.hlsl" warned_text)
+file(READ "${SOURCE_DIR}/tests/shader_lint/expected/byte_order_mark.out" warned_diagnostics)
+set(lint_project "
+file(WRITE \"\${CMAKE_CURRENT_SOURCE_DIR}/shaders/refused.hlsl\" [==[${refused_text}]==])
+add_custom_command(OUTPUT generated/g.hlsl
+  COMMAND \"\${CMAKE_COMMAND}\" -E copy \"\${CMAKE_CURRENT_SOURCE_DIR}/shaders/a.hlsl\" generated/g.hlsl
+  DEPENDS \"\${CMAKE_CURRENT_SOURCE_DIR}/shaders/a.hlsl\" VERBATIM)
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/refused.hlsl
+  shaders/warned.hlsl \"\${CMAKE_CURRENT_BINARY_DIR}/generated/g.hlsl\")
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/deep/b.hlsl OUTPUT_DIR second)
+")
+# The diagnostics name the shaders by absolute path.
+string(REPLACE "helper_tab.hlsl:" "${WORK_DIR}/lint_on_demand/shaders/refused.hlsl:"
+  on_demand_diagnostics "${refused_diagnostics}")
+string(REPLACE "byte_order_mark.hlsl:" "${WORK_DIR}/lint_on_demand/shaders/warned.hlsl:"
+  on_demand_warning "${warned_diagnostics}")
+
+# expect_in_log(<what> <log> <text>)
+function(expect_in_log what log text)
+  string(FIND "${log}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${what}: the build log lacks\n${text}\nit holds:\n${log}")
+  endif()
+endfunction()
+
+# Without SCENE_RESOLUTION_LINT_SHADERS the build fails on the patcher's one
+# line; the lint target then tells where and why.
+set(dir "${WORK_DIR}/lint_on_demand")
+write_project("${dir}" "${lint_project}")
+file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+configure_project(on_demand "${dir}")
+if(NOT on_demand_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${on_demand_out}")
+endif()
+build_consumer(refused "${dir}/build")
+if(refused_rc EQUAL 0)
+  message(FATAL_ERROR "a refused shader did not fail the build:\n${refused_out}")
+endif()
+expect_in_log("building" "${refused_out}"
+  "Scene-resolution sampling helper is not the audited emitter contract")
+if(refused_out MATCHES "Linting")
+  message(FATAL_ERROR "the lint ran as part of the build although not asked to:\n${refused_out}")
+endif()
+run(lint "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+if(lint_rc EQUAL 0)
+  message(FATAL_ERROR "t_lint_shaders succeeded on a refused shader:\n${lint_out}")
+endif()
+expect_in_log("t_lint_shaders" "${lint_out}" "${on_demand_diagnostics}${on_demand_warning}")
+if(NOT lint_out MATCHES "Linting the scene-resolution shaders of t")
+  message(FATAL_ERROR "t_lint_shaders does not say what it does:\n${lint_out}")
+endif()
+if(NOT EXISTS "${dir}/build/generated/g.hlsl")
+  message(FATAL_ERROR "t_lint_shaders did not generate the shader it lints")
+endif()
+
+# With it, the lint runs before the patch steps, so the refused shader fails
+# the build with its diagnostics and is never patched; the shader put
+# right, the build succeeds with the warning in its log; an edited shader is
+# linted again and patched alone.
+set(dir "${WORK_DIR}/lint_in_build")
+write_project("${dir}" "${lint_project}")
+file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+string(REPLACE "${WORK_DIR}/lint_on_demand/" "${WORK_DIR}/lint_in_build/"
+  in_build_diagnostics "${on_demand_diagnostics}")
+string(REPLACE "${WORK_DIR}/lint_on_demand/" "${WORK_DIR}/lint_in_build/"
+  in_build_warning "${on_demand_warning}")
+configure_project(in_build "${dir}" -DSCENE_RESOLUTION_LINT_SHADERS=ON)
+if(NOT in_build_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${in_build_out}")
+endif()
+build_consumer(refused "${dir}/build")
+if(refused_rc EQUAL 0)
+  message(FATAL_ERROR "a refused shader did not fail the build:\n${refused_out}")
+endif()
+expect_in_log("building with the lint" "${refused_out}" "${in_build_diagnostics}")
+if(refused_out MATCHES "Patching shader shaders/refused.hlsl")
+  message(FATAL_ERROR "the refused shader was patched before the lint failed:\n${refused_out}")
+endif()
+file(WRITE "${dir}/shaders/refused.hlsl" "${shader_text}")
+expect_build(fixed "${dir}/build")
+expect_in_log("building with the lint" "${fixed_out}" "${in_build_warning}")
+if(GENERATOR MATCHES "Ninja")
+  expect_no_work("${dir}/build")
+  file(TOUCH "${dir}/shaders/a.hlsl")
+  expect_build(touched "${dir}/build")
+  expect_steps("${touched_out}" "Linting 4 scene-resolution shaders of t"
+    "Patching shader shaders/a.hlsl for scene resolution" "Generating generated/g.hlsl"
+    "Patching shader generated/g.hlsl for scene resolution")
+  expect_no_work("${dir}/build")
+endif()
+
+# No lint to be found: the on-demand target says so when built, and asking
+# for the lint in the build is a configure-time error.
+set(lonely "${WORK_DIR}/lonely_patcher")
+file(MAKE_DIRECTORY "${lonely}")
+get_filename_component(tool_name "${TOOL}" NAME)
+file(COPY_FILE "${TOOL}" "${lonely}/${tool_name}")
+set(dir "${WORK_DIR}/no_lint")
+write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
+configure_project(no_lint "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}")
+if(NOT no_lint_rc EQUAL 0)
+  message(FATAL_ERROR "configuring without a lint failed:\n${no_lint_out}")
+endif()
+run(lint "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+if(lint_rc EQUAL 0 OR NOT lint_out MATCHES "SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE")
+  message(FATAL_ERROR "t_lint_shaders without a lint exited with ${lint_rc}:\n${lint_out}")
+endif()
+set(dir "${WORK_DIR}/no_lint_in_build")
+write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
+configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}"
+  -DSCENE_RESOLUTION_LINT_SHADERS=ON)
+expect_configure_refusal("no lint, lint in the build" refused
+  "SCENE_RESOLUTION_LINT_SHADERS is on, but there is no lint to run")

@@ -1,0 +1,73 @@
+#ifndef SHADER_PATCH_SHADER_LINT_H_
+#define SHADER_PATCH_SHADER_LINT_H_
+
+// Diagnostics for an emitter-written HLSL source: every cause for which
+// scene_shader_patch would refuse it, each located, and what the patch would
+// do that the author probably did not mean.
+//
+// A diagnostic is one line "PATH:LINE:COLUMN: SEVERITY: TEXT\n" with SEVERITY
+// "error", "warning" or "note"; a note belongs to the error or warning before
+// it. Positions are those of the file as given: LINE is 1 plus the number of
+// line feeds in front of the byte, COLUMN is 1 plus the number of bytes
+// between the last of them and the byte. A carriage return counts as one byte
+// of its line, so CR LF is one line break and a lone carriage return is none
+// (the patch removes it, and the two sides become one line). Findings about
+// the whole file stand at 1:1.
+//
+// Errors, one per cause and place:
+//   - the source is empty, or above kMaxShaderSourceBytes (with its size);
+//     nothing else is examined then;
+//   - each occurrence of kSceneResolutionBufferName or kSceneSymbolPrefix;
+//   - kAuditedSamplingHelper missing: at the first byte where each definition
+//     of its function differs from it (with the expected and the found
+//     line), or at 1:1 when there is no such definition;
+//   - kAuditedSamplingHelper a second time (a note gives the first place);
+//   - kEmitterMarker missing.
+// Warnings:
+//   - a rewritten kGuestPixelPosExpression that continues into an
+//     identifier, or begins inside one;
+//   - iPos with g_PixelPosScale in a form the rewrite does not match (other
+//     spacing or components, operands swapped, split over lines);
+//   - a lone carriage return; a byte-order mark;
+//   - no g_SpecConstantsRuntime, which kSpecConstantsAccessor returns, or a
+//     definition of g_SpecConstants(), which kSpecConstantsAccessor defines.
+// All searches are those of the patch: byte-exact, on the source without
+// carriage returns, blind to comments. A finding that can repeat (a guard
+// symbol, a lone carriage return, ...) is shown at most 100 times per kind,
+// followed by a note that counts the rest; every one counts in the report.
+// Cost is linear in the source.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scene_resolution {
+
+struct ShaderLintReport {
+  std::string diagnostics;  // zero or more diagnostic lines
+  std::size_t errors = 0;   // non-zero exactly when the patcher refuses the source
+  std::size_t warnings = 0;
+};
+
+// LintShaderSource()
+//
+// Diagnoses `source`, the bytes of the file `path` read with the patcher's
+// bounds (at most kMaxShaderSourceBytes + 1 of them). `file_size` is the size
+// of the whole file where known; it is only used to tell the size of an
+// oversized file. `path` is printed as given. The same arguments give the
+// same bytes on every platform.
+ShaderLintReport LintShaderSource(std::string_view path, std::string_view source,
+                                  std::optional<std::uint64_t> file_size);
+
+// ParseShaderFileList()
+//
+// The paths of a file list: one per line, lines ending in LF or CR LF, empty
+// lines skipped, every other byte kept.
+std::vector<std::string> ParseShaderFileList(std::string_view list);
+
+}  // namespace scene_resolution
+
+#endif  // SHADER_PATCH_SHADER_LINT_H_

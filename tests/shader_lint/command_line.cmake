@@ -1,0 +1,45 @@
+# The command line: no file or an unknown option is a usage error (status 2,
+# a usage line on standard error, nothing on standard output); "--" ends the
+# options; an empty file list names no file and is no usage error.
+include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
+
+set(usage "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... (@LIST: the FILEs named in LIST, one per line)\n")
+
+begin_case("no arguments")
+run_lint()
+expect_status(2)
+expect_stdout_text("")
+expect_stderr_text("${usage}")
+
+begin_case("only an option")
+run_lint(--warnings-as-errors)
+expect_status(2)
+expect_stdout_text("")
+expect_stderr_text("${usage}")
+
+begin_case("an unknown option")
+run_lint(--werror clean.hlsl)
+expect_status(2)
+expect_stdout_text("")
+expect_stderr_text("scene_shader_lint: unknown option --werror\n${usage}")
+
+file(COPY_FILE "${FIXTURES}/empty.hlsl" "${WORK_DIR}/-w.hlsl")
+begin_case("a file named like an option, after --")
+set(DIRECTORY "${WORK_DIR}")
+run_lint(-- -w.hlsl)
+expect_status(1)
+expect_stdout_text("-w.hlsl:1:1: error: the source is empty; the patcher refuses an empty shader\n")
+expect_stderr_text("")
+
+file(WRITE "${WORK_DIR}/none.txt" "")
+begin_case("an empty file list")
+run_lint(@none.txt)
+expect_status(0)
+expect_stdout_text("")
+expect_stderr_text("")
+
+begin_case("a missing file list")
+run_lint(@missing.txt)
+expect_status(1)
+expect_stdout_text("missing.txt:1:1: error: cannot open the file: No such file or directory\n")
+expect_stderr_text("")

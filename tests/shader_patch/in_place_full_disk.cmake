@@ -1,0 +1,139 @@
+# Rewriting a shader in place on a file system with no room left must not
+# lose the source: the run fails and the source keeps its bytes, with no new
+# file left beside it. Other outputs are still created and truncated. The
+# file system is a small tmpfs mounted in a mount namespace of the test's
+# own (Linux; as root with `unshare -m`, else with `unshare -rm`), so the
+# mount goes away with the test whatever happens.
+#   INNER  set when this script runs inside that namespace
+include("${CMAKE_CURRENT_LIST_DIR}/patcher_test_common.cmake")
+
+if(NOT INNER)
+  find_program(unshare unshare)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    set(namespace_flags -m)
+  else()
+    set(namespace_flags -rm)
+  endif()
+  set(why "")
+  if(NOT unshare)
+    set(why "unshare (util-linux) is not installed")
+  else()
+    execute_process(COMMAND "${unshare}" ${namespace_flags} mount -t tmpfs -o size=64k tmpfs "${WORK_DIR}"
+      RESULT_VARIABLE probe_status OUTPUT_QUIET ERROR_VARIABLE probe_error)
+    if(NOT probe_status EQUAL 0)
+      set(why "no tmpfs can be mounted in a private mount namespace: ${probe_error}")
+    endif()
+  endif()
+  if(why)
+    if("$ENV{CI}" STREQUAL "true")
+      message(FATAL_ERROR "${why}")
+    endif()
+    message("test skipped: ${why}")
+    return()
+  endif()
+  execute_process(
+    COMMAND "${unshare}" ${namespace_flags} "${CMAKE_COMMAND}" -DINNER=ON
+      "-DPATCHER=${PATCHER}" "-DWORK_DIR=${WORK_DIR}" "-DSOURCE_DIR=${SOURCE_DIR}"
+      -P "${CMAKE_CURRENT_LIST_FILE}"
+    RESULT_VARIABLE inner_status)
+  if(NOT inner_status EQUAL 0)
+    message(FATAL_ERROR "the test inside the mount namespace failed (${inner_status})")
+  endif()
+  return()
+endif()
+
+# A 40,000-byte source: the minimal shader, then comment lines.
+file(READ "${FIXTURES}/minimal.hlsl" head)
+file(READ "${EXPECTED}/minimal.hlsl" patched_head)
+string(LENGTH "${head}" head_length)
+string(LENGTH "${patched_head}" patched_length)
+math(EXPR patched_length "${patched_length} - 59")
+string(SUBSTRING "${patched_head}" ${patched_length} -1 accessor)
+string(SUBSTRING "${patched_head}" 0 ${patched_length} patched_head)
+math(EXPR filler_length "40000 - ${head_length}")
+string(REPEAT "// filler line\n" 2700 filler)
+string(SUBSTRING "${filler}" 0 ${filler_length} filler)
+set(source "${WORK_DIR}/source.hlsl")
+set(patched "${WORK_DIR}/patched.hlsl")
+file(WRITE "${source}" "${head}${filler}")
+file(WRITE "${patched}" "${patched_head}${filler}${accessor}")
+
+set(disk "${WORK_DIR}/disk")
+file(MAKE_DIRECTORY "${disk}")
+function(mount_disk size)
+  execute_process(COMMAND mount -t tmpfs -o "size=${size}" tmpfs "${disk}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "mounting a ${size} tmpfs on ${disk} failed")
+  endif()
+endfunction()
+
+# expect_only_files(<name>...): the disk holds exactly these entries.
+function(expect_only_files)
+  file(GLOB entries RELATIVE "${disk}" "${disk}/*")
+  list(SORT entries)
+  set(want ${ARGN})
+  list(SORT want)
+  if(NOT entries STREQUAL want)
+    message(SEND_ERROR "${CASE}: the disk holds [${entries}], want [${want}]")
+  endif()
+endfunction()
+
+# 64 KiB: the source fits, a second copy of it does not.
+mount_disk(64k)
+foreach(spelling IN ITEMS disk/in.hlsl disk/./in.hlsl disk/../disk/in.hlsl)
+  begin_case("in place as ${spelling}, no room for the patched file")
+  file(COPY_FILE "${source}" "${disk}/in.hlsl")
+  run_patcher(disk/in.hlsl "${spelling}")
+  expect_status(1)
+  expect_stderr_empty()
+  expect_same_file("${disk}/in.hlsl" "${source}")
+  expect_only_files(in.hlsl)
+endforeach()
+
+# Another output on the same full disk is truncated and written as far as it
+# goes, and the run fails.
+begin_case("another output, no room for it")
+run_patcher(disk/in.hlsl disk/out.hlsl)
+expect_status(1)
+expect_stderr_empty()
+expect_same_file("${disk}/in.hlsl" "${source}")
+file(SIZE "${disk}/out.hlsl" cut_short)
+file(SIZE "${patched}" full_size)
+if(NOT cut_short LESS full_size)
+  message(SEND_ERROR "${CASE}: out.hlsl holds ${cut_short} bytes, the whole patched text")
+endif()
+file(REMOVE "${disk}/out.hlsl")
+
+# With room, the same rewrite succeeds, keeps the permission bits, leaves
+# nothing beside the file, and through a symbolic link rewrites the file the
+# link leads to, keeping the link.
+execute_process(COMMAND mount -o remount,size=1m "${disk}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "remounting ${disk} with 1 MiB failed")
+endif()
+begin_case("in place with room")
+file(COPY_FILE "${source}" "${disk}/in.hlsl")
+file(CHMOD "${disk}/in.hlsl" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+run_patcher(disk/in.hlsl disk/./in.hlsl)
+expect_status(0)
+expect_stderr_empty()
+expect_same_file("${disk}/in.hlsl" "${patched}")
+expect_only_files(in.hlsl)
+execute_process(COMMAND stat -c %a "${disk}/in.hlsl" OUTPUT_VARIABLE mode
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT mode STREQUAL "640")
+  message(SEND_ERROR "${CASE}: the rewritten file has mode ${mode}, not 640")
+endif()
+
+begin_case("in place through a symbolic link")
+file(COPY_FILE "${source}" "${disk}/in.hlsl")
+file(CREATE_LINK in.hlsl "${disk}/link.hlsl" SYMBOLIC)
+run_patcher(disk/in.hlsl disk/link.hlsl)
+expect_status(0)
+expect_stderr_empty()
+expect_same_file("${disk}/in.hlsl" "${patched}")
+if(NOT IS_SYMLINK "${disk}/link.hlsl")
+  message(SEND_ERROR "${CASE}: link.hlsl is no longer a symbolic link")
+endif()
+expect_only_files(in.hlsl link.hlsl)
