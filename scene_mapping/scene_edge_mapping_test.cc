@@ -14,9 +14,9 @@ namespace {
 using reference::kInt32Max;
 using reference::kInt32Min;
 
-constexpr SceneEdgeRounding kRoundings[] = {SceneEdgeRounding::Nearest,
-                                            SceneEdgeRounding::Floor,
-                                            SceneEdgeRounding::Ceil};
+constexpr SceneEdgeRounding kRoundings[] = {
+    SceneEdgeRounding::Nearest, SceneEdgeRounding::Floor,
+    SceneEdgeRounding::Ceil, SceneEdgeRounding::PixelCenter};
 
 const char* Name(SceneEdgeRounding rounding) {
   switch (rounding) {
@@ -26,6 +26,8 @@ const char* Name(SceneEdgeRounding rounding) {
       return "Floor";
     case SceneEdgeRounding::Ceil:
       return "Ceil";
+    case SceneEdgeRounding::PixelCenter:
+      return "PixelCenter";
   }
   return "out of range";
 }
@@ -91,6 +93,64 @@ TEST(MapScenePixelEdge, RoundsByEachMode) {
   }
 }
 
+// PixelCenter is nearest rounding with every exact half sent toward minus
+// infinity, on both sides of zero; near a half it rounds as Nearest does.
+TEST(MapScenePixelEdge, PixelCenterSendsHalvesTowardMinusInfinity) {
+  struct Row {
+    std::int32_t value;
+    std::uint32_t from_size;
+    std::uint32_t to_size;
+    std::optional<std::int32_t> want;
+  };
+  const Row rows[] = {
+      {0, 1280, 853, 0},
+      {1280, 1280, 853, 853},
+      {640, 1280, 853, 426},    // 426.5
+      {-640, 1280, 853, -427},  // -426.5
+      {1, 2, 5, 2},             // 2.5
+      {-1, 2, 5, -3},           // -2.5
+      {1, 2, 1, 0},             // 0.5
+      {-1, 2, 1, -1},           // -0.5
+      {3, 2, 1, 1},             // 1.5
+      {-3, 2, 1, -2},           // -1.5
+      {1, 4, 1, 0},             // 0.25
+      {-1, 4, 1, 0},            // -0.25
+      {3, 4, 1, 1},             // 0.75
+      {-3, 4, 1, -1},           // -0.75
+      // Either side of the tie 8191.5, by 1/16384.
+      {8192, 16384, 16383, 8191},
+      {8191, 16384, 16383, 8191},   // 8190.5 + 1/16384
+      {8193, 16384, 16383, 8192},   // 8192.5 - 1/16384
+      {-8192, 16384, 16383, -8192},
+      {-8191, 16384, 16383, -8191},  // -8190.5 - 1/16384
+      {-8193, 16384, 16383, -8192},  // -8192.5 + 1/16384
+      {kInt32Min, 1, 1, kInt32Min},
+      {kInt32Max, 1, 1, kInt32Max},
+      {1, 1, 16384, 16384},
+      {16384, 16384, 1, 1},
+      {2147483647, 2, 1, 1073741823},    // ends in 1/2
+      {-2147483647, 2, 1, -1073741824},  // ends in 1/2
+      {-2147483648, 2, 1, -1073741824},
+      // 2^31 - 1/2 rounds to the upper limit, -(2^31 - 1/2) to the lower;
+      // 2^31 + 1/2 and -(2^31 + 1/2) round to just beyond them.
+      {16843009, 2, 255, kInt32Max},
+      {-16843009, 2, 255, kInt32Min},
+      {6700417, 2, 641, std::nullopt},
+      {-6700417, 2, 641, std::nullopt},
+      {131072, 1, 16384, std::nullopt},
+      {-131072, 1, 16384, kInt32Min},
+      {100, 0, 853, std::nullopt},
+      {100, 1280, 16385, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.value << " from " << row.from_size
+                                    << " to " << row.to_size);
+    EXPECT_EQ(MapScenePixelEdge(row.value, row.from_size, row.to_size,
+                                SceneEdgeRounding::PixelCenter),
+              row.want);
+  }
+}
+
 TEST(MapScenePixelEdge, RefusesSizesOutOfRangeAndUnknownRoundings) {
   struct Row {
     const char* name;
@@ -105,7 +165,7 @@ TEST(MapScenePixelEdge, RefusesSizesOutOfRangeAndUnknownRoundings) {
       {"to 16385", 1280, 16385, SceneEdgeRounding::Nearest},
       {"from 2^32-1", 4294967295u, 853, SceneEdgeRounding::Nearest},
       {"to 2^32-1", 1280, 4294967295u, SceneEdgeRounding::Floor},
-      {"rounding 3", 1280, 853, static_cast<SceneEdgeRounding>(3)},
+      {"rounding 4", 1280, 853, static_cast<SceneEdgeRounding>(4)},
       {"rounding 2^32-1", 1280, 853,
        static_cast<SceneEdgeRounding>(4294967295u)},
   };
@@ -218,7 +278,7 @@ std::int32_t RandomValue(reference::Random& random, std::uint32_t from_size) {
 
 EdgeInput RandomEdgeInput(reference::Random& random) {
   EdgeInput input{};
-  input.rounding = kRoundings[random.Between(0, 2)];
+  input.rounding = kRoundings[random.Between(0, 3)];
   if (random.OneIn(4)) {
     // An exact half: from = 2k and value * to an odd multiple of k.
     const auto k = random.Size(1, 8192);

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,9 @@ inline std::optional<std::int32_t> Edge(std::int32_t value,
       } else {
         result = p > 0 ? floor + 1 : floor;  // a half, away from zero
       }
+      break;
+    case SceneEdgeRounding::PixelCenter:
+      result = twice_fraction > d ? floor + 1 : floor;  // a half, down
       break;
     default:
       return std::nullopt;
@@ -238,19 +242,24 @@ inline bool FiniteBits(float f) {
   return ((std::bit_cast<std::uint32_t>(f) >> 23) & 0xff) != 0xff;
 }
 
-inline std::optional<SceneViewport> Viewport(const SceneSurfaceMapping& m,
-                                             const SceneViewport& v) {
+inline bool AcceptedViewport(const SceneSurfaceMapping& m,
+                             const SceneViewport& v) {
   if (!ValidMapping(m)) {
-    return std::nullopt;
+    return false;
   }
   for (const float f :
        {v.x, v.y, v.width, v.height, v.min_depth, v.max_depth}) {
     if (!FiniteBits(f)) {
-      return std::nullopt;
+      return false;
     }
   }
-  if (v.width <= 0.0f || v.height <= 0.0f || v.min_depth < 0.0f ||
-      v.min_depth > v.max_depth || v.max_depth > 1.0f) {
+  return !(v.width <= 0.0f || v.height <= 0.0f || v.min_depth < 0.0f ||
+           v.min_depth > v.max_depth || v.max_depth > 1.0f);
+}
+
+inline std::optional<SceneViewport> Viewport(const SceneSurfaceMapping& m,
+                                             const SceneViewport& v) {
+  if (!AcceptedViewport(m, v)) {
     return std::nullopt;
   }
   const auto scale = [](float f, std::uint32_t host, std::uint32_t guest) {
@@ -274,6 +283,216 @@ inline std::optional<SceneViewport> Viewport(const SceneSurfaceMapping& m,
   if (!(out.width > 0.0f) || !(out.height > 0.0f)) {
     return std::nullopt;
   }
+  return out;
+}
+
+// A signed integer of any size: a sign and a magnitude in 32-bit limbs,
+// least significant first, with no leading zero limb.
+struct BigInteger {
+  bool negative = false;
+  std::vector<std::uint32_t> limbs;
+};
+
+inline void Trim(BigInteger& n) {
+  while (!n.limbs.empty() && n.limbs.back() == 0) {
+    n.limbs.pop_back();
+  }
+  if (n.limbs.empty()) {
+    n.negative = false;
+  }
+}
+
+inline BigInteger BigFromUnsigned(std::uint64_t value, bool negative) {
+  BigInteger n{negative, {static_cast<std::uint32_t>(value),
+                          static_cast<std::uint32_t>(value >> 32)}};
+  Trim(n);
+  return n;
+}
+
+inline BigInteger ShiftedLeft(BigInteger n, int bits) {
+  n.limbs.insert(n.limbs.begin(), static_cast<std::size_t>(bits / 32), 0u);
+  std::uint32_t carry = 0;
+  for (std::uint32_t& limb : n.limbs) {
+    const std::uint64_t wide = (std::uint64_t{limb} << (bits % 32)) | carry;
+    limb = static_cast<std::uint32_t>(wide);
+    carry = static_cast<std::uint32_t>(wide >> 32);
+  }
+  n.limbs.push_back(carry);
+  Trim(n);
+  return n;
+}
+
+inline BigInteger Times(BigInteger n, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : n.limbs) {
+    const std::uint64_t wide = std::uint64_t{limb} * factor + carry;
+    limb = static_cast<std::uint32_t>(wide);
+    carry = wide >> 32;
+  }
+  n.limbs.push_back(static_cast<std::uint32_t>(carry));
+  Trim(n);
+  return n;
+}
+
+// -1, 0 or 1 as |a| is below, equal to or above |b|.
+inline int CompareMagnitudes(const BigInteger& a, const BigInteger& b) {
+  if (a.limbs.size() != b.limbs.size()) {
+    return a.limbs.size() < b.limbs.size() ? -1 : 1;
+  }
+  for (std::size_t i = a.limbs.size(); i-- > 0;) {
+    if (a.limbs[i] != b.limbs[i]) {
+      return a.limbs[i] < b.limbs[i] ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+inline BigInteger Sum(const BigInteger& a, const BigInteger& b) {
+  if (a.negative == b.negative) {  // add the magnitudes
+    BigInteger n{a.negative, {}};
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < std::max(a.limbs.size(), b.limbs.size());
+         ++i) {
+      carry += i < a.limbs.size() ? a.limbs[i] : 0u;
+      carry += i < b.limbs.size() ? b.limbs[i] : 0u;
+      n.limbs.push_back(static_cast<std::uint32_t>(carry));
+      carry >>= 32;
+    }
+    n.limbs.push_back(static_cast<std::uint32_t>(carry));
+    Trim(n);
+    return n;
+  }
+  // Subtract the smaller magnitude from the larger; the larger's sign wins.
+  const bool a_larger = CompareMagnitudes(a, b) >= 0;
+  const BigInteger& big = a_larger ? a : b;
+  const BigInteger& small = a_larger ? b : a;
+  BigInteger n{big.negative, {}};
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < big.limbs.size(); ++i) {
+    std::int64_t limb = std::int64_t{big.limbs[i]} - borrow -
+                        (i < small.limbs.size() ? small.limbs[i] : 0u);
+    borrow = limb < 0 ? 1 : 0;
+    n.limbs.push_back(static_cast<std::uint32_t>(limb + (borrow << 32)));
+  }
+  Trim(n);
+  return n;
+}
+
+// A finite float times 2^149: an integer, since 2^-149 is the smallest
+// float quantum.
+inline BigInteger FloatTimes2To149(float f) {
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  const std::uint32_t biased = (bits >> 23) & 0xff;
+  const std::uint32_t fraction = bits & 0x7fffff;
+  const bool negative = (bits >> 31) != 0;
+  if (biased == 0) {
+    return BigFromUnsigned(fraction, negative);
+  }
+  return ShiftedLeft(BigFromUnsigned(fraction | 0x800000u, negative),
+                     static_cast<int>(biased) - 1);
+}
+
+// floor(n / 2^bits), or nothing when its magnitude reaches 2^61 (far beyond
+// what any mapped edge in range needs).
+inline std::optional<std::int64_t> FloorShiftedRight(const BigInteger& n,
+                                                     int bits) {
+  bool dropped_nonzero = false;
+  std::vector<std::uint32_t> kept;  // the magnitude shifted right
+  for (std::size_t i = 0; i < n.limbs.size(); ++i) {
+    const std::size_t bit = 32 * i;
+    for (std::size_t j = 0; j < 32; ++j) {
+      const bool one = ((n.limbs[i] >> j) & 1u) != 0;
+      if (bit + j < static_cast<std::size_t>(bits)) {
+        dropped_nonzero = dropped_nonzero || one;
+        continue;
+      }
+      const std::size_t to = bit + j - static_cast<std::size_t>(bits);
+      if (kept.size() <= to / 32) {
+        kept.resize(to / 32 + 1, 0u);
+      }
+      kept[to / 32] |= (one ? 1u : 0u) << (to % 32);
+    }
+  }
+  BigInteger shifted{false, kept};
+  Trim(shifted);
+  if (shifted.limbs.size() > 2) {
+    return std::nullopt;
+  }
+  std::uint64_t magnitude = 0;
+  for (std::size_t i = shifted.limbs.size(); i-- > 0;) {
+    magnitude = (magnitude << 32) | shifted.limbs[i];
+  }
+  if (magnitude >= (std::uint64_t{1} << 61)) {
+    return std::nullopt;
+  }
+  const auto value = static_cast<std::int64_t>(magnitude);
+  if (!n.negative) {
+    return value;
+  }
+  return -value - (dropped_nonzero ? 1 : 0);
+}
+
+// The PixelCenter rounding of the exact (origin + extent) * host / guest,
+// ceil(v - 1/2) = floor((2p + d - 1) / 2d) for v = p / d with
+// p = (origin + extent) * 2^149 * host and d = guest * 2^149, or nothing
+// outside the signed 32-bit range.
+inline std::optional<std::int32_t> SnappedEdge(float origin, float extent,
+                                               std::uint32_t host,
+                                               std::uint32_t guest) {
+  const BigInteger e =
+      Sum(FloatTimes2To149(origin), FloatTimes2To149(extent));
+  BigInteger numerator = Times(e, 2 * host);
+  numerator = Sum(numerator, ShiftedLeft(BigFromUnsigned(guest, false), 149));
+  numerator = Sum(numerator, BigFromUnsigned(1, true));
+  const auto over_power = FloorShiftedRight(numerator, 150);
+  if (!over_power) {
+    return std::nullopt;
+  }
+  const std::int64_t g = guest;
+  const std::int64_t q = *over_power / g;
+  const std::int64_t k = q * g > *over_power ? q - 1 : q;  // floor
+  if (k < kInt32Min || k > kInt32Max) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(k);
+}
+
+// Exactly a float: odd part below 2^24.
+inline bool IntegerIsFloat(std::int64_t n) {
+  std::uint64_t magnitude =
+      n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n)
+            : static_cast<std::uint64_t>(n);
+  while (magnitude != 0 && magnitude % 2 == 0) {
+    magnitude /= 2;
+  }
+  return magnitude < (std::uint64_t{1} << 24);
+}
+
+inline std::optional<SceneViewport> SnappedViewport(
+    const SceneSurfaceMapping& m, const SceneViewport& v) {
+  if (!AcceptedViewport(m, v)) {
+    return std::nullopt;
+  }
+  const auto left = SnappedEdge(v.x, 0.0f, m.host_width, m.guest_width);
+  const auto right = SnappedEdge(v.x, v.width, m.host_width, m.guest_width);
+  const auto top = SnappedEdge(v.y, 0.0f, m.host_height, m.guest_height);
+  const auto bottom =
+      SnappedEdge(v.y, v.height, m.host_height, m.guest_height);
+  if (!left || !right || !top || !bottom || *right <= *left ||
+      *bottom <= *top) {
+    return std::nullopt;
+  }
+  const std::int64_t width = std::int64_t{*right} - *left;
+  const std::int64_t height = std::int64_t{*bottom} - *top;
+  if (!IntegerIsFloat(*left) || !IntegerIsFloat(*top) ||
+      !IntegerIsFloat(width) || !IntegerIsFloat(height)) {
+    return std::nullopt;
+  }
+  SceneViewport out = v;
+  out.x = static_cast<float>(*left);
+  out.y = static_cast<float>(*top);
+  out.width = static_cast<float>(width);
+  out.height = static_cast<float>(height);
   return out;
 }
 

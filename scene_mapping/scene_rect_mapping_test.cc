@@ -18,6 +18,7 @@ constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr SceneEdgeRounding kNearest = SceneEdgeRounding::Nearest;
 constexpr SceneEdgeRounding kFloor = SceneEdgeRounding::Floor;
 constexpr SceneEdgeRounding kCeil = SceneEdgeRounding::Ceil;
+constexpr SceneEdgeRounding kPixelCenter = SceneEdgeRounding::PixelCenter;
 
 ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
                  std::int32_t bottom) {
@@ -103,7 +104,30 @@ TEST(MapScenePixelRect, MapsEdgesOrRefuses) {
        kNearest,
        std::nullopt},
       {"unknown rounding", kDlss, R(0, 0, 1280, 720),
-       static_cast<SceneEdgeRounding>(3), std::nullopt},
+       static_cast<SceneEdgeRounding>(4), std::nullopt},
+      // Nearest widens a rect across zero by one; PixelCenter does not.
+      {"across zero, nearest", kDlss, R(-640, 0, 640, 720), kNearest,
+       R(-427, 0, 427, 480)},
+      {"across zero, pixel centre", kDlss, R(-640, 0, 640, 720), kPixelCenter,
+       R(-427, 0, 426, 480)},
+      {"whole surface, pixel centre", kDlss, R(0, 0, 1280, 720), kPixelCenter,
+       R(0, 0, 853, 480)},
+      {"right half, pixel centre", kDlss, R(640, 360, 1280, 720), kPixelCenter,
+       R(426, 240, 853, 480)},
+      {"column 1, pixel centre collapses", kDlss, R(1, 0, 2, 720),
+       kPixelCenter, std::nullopt},
+      {"column 2, pixel centre", kDlss, R(2, 0, 3, 720), kPixelCenter,
+       R(1, 0, 2, 480)},
+      {"left at -2^31 - 1/2, pixel centre",
+       {2, 2, 641, 641},
+       R(-6700417, 0, 2, 2),
+       kPixelCenter,
+       std::nullopt},
+      {"right at 2^31 - 1/2, pixel centre",
+       {2, 2, 255, 255},
+       R(0, 0, 16843009, 2),
+       kPixelCenter,
+       R(0, 0, kInt32Max, 255)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -177,7 +201,7 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
                       ? RandomFarEdge(random, rect.top, mapping.guest_height)
                       : RandomEdge(random, mapping.guest_height);
     const auto rounding = static_cast<SceneEdgeRounding>(
-        random.OneIn(100) ? random.Bits32() : random.Size(0, 2));
+        random.OneIn(100) ? random.Bits32() : random.Size(0, 3));
     const auto want = reference::Rect(mapping, rect, rounding);
     mapped += want ? 1 : 0;
     ASSERT_EQ(MapScenePixelRect(mapping, rect, rounding), want)
@@ -204,7 +228,7 @@ TEST(MapScenePixelRect, AdjacentRectsTileTheHostSpan) {
     if (random.OneIn(2)) {
       mapping = {1280, 720, 853, 480};
     }
-    const auto rounding = static_cast<SceneEdgeRounding>(random.Size(0, 2));
+    const auto rounding = static_cast<SceneEdgeRounding>(random.Size(0, 3));
     const std::int32_t start = random.Coordinate(
         -std::int64_t{mapping.guest_width}, std::int64_t{mapping.guest_width});
     cuts.assign(1, start);

@@ -342,5 +342,232 @@ TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
   EXPECT_GT(refused_after_scaling, kInputs / 1000);
 }
 
+TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
+  struct Row {
+    const char* name;
+    SceneSurfaceMapping mapping;
+    SceneViewport viewport;
+    std::optional<SceneViewport> want;
+  };
+  const float just_above_three_quarters = std::nextafter(0.75f, 1.0f);
+  const Row rows[] = {
+      {"whole surface", kDlss, Full(), SceneViewport{0, 0, 853, 480, 0, 1}},
+      // Edges 66.640625 and 493.140625, 33.3 and 273.3.
+      {"sub viewport",
+       kDlss,
+       {100, 50, 640, 360, 0.125f, 0.875f},
+       SceneViewport{67, 33, 426, 240, 0.125f, 0.875f}},
+      // The split at guest 640 lies at 426.5: column 426 goes right.
+      {"left half", kDlss, {0, 0, 640, 720, 0, 1},
+       SceneViewport{0, 0, 426, 480, 0, 1}},
+      {"right half", kDlss, {640, 0, 640, 720, 0, 1},
+       SceneViewport{426, 0, 427, 480, 0, 1}},
+      {"across zero keeps the width", kDlss, {-640, 0, 1280, 720, 0, 1},
+       SceneViewport{-427, 0, 853, 480, 0, 1}},
+      {"x -0 becomes +0", kDlss, FullWith([](auto& v) { v.x = -0.0f; }),
+       SceneViewport{0, 0, 853, 480, 0, 1}},
+      {"origin beyond the surface is not clamped", kDlss, FullWith([](auto& v) {
+         v.x = 2560;
+         v.y = -1440;
+       }),
+       SceneViewport{1706, -960, 853, 480, 0, 1}},
+      {"depth copied bit for bit", kDlss, FullWith([](auto& v) {
+         v.min_depth = -0.0f;
+         v.max_depth = kSmallestSubnormal;
+       }),
+       SceneViewport{0, 0, 853, 480, -0.0f, kSmallestSubnormal}},
+      // Fractional guest edges: 0.75 * 2 / 3 is the tie 0.5, which goes down.
+      {"fractional tie", {3, 3, 2, 2}, {0.75f, 0.75f, 0.75f, 2.25f, 0, 1},
+       SceneViewport{0, 0, 1, 2, 0, 1}},
+      {"fractional just past the tie snaps to zero width",
+       {3, 3, 2, 2},
+       {just_above_three_quarters, 0, 0.75f, 3, 0, 1},
+       std::nullopt},
+      // 1 + 2^-100 is no double: a rounded sum would land on the tie 0.5.
+      {"right edge just past a tie", {2, 2, 1, 1}, {1, 1, 0x1p-100f, 2, 0, 1},
+       SceneViewport{0, 0, 1, 1, 0, 1}},
+      {"right edge just past a negative tie",
+       {2, 2, 1, 1},
+       {-1, 0, 0x1p-100f, 2, 0, 1},
+       SceneViewport{-1, 0, 1, 1, 0, 1}},
+      // 2^24 + 1.5 is no float: a float sum would give 2^24 + 2.
+      {"sum beyond float precision",
+       {1, 1, 1, 1},
+       {0x1p24f, 0, 1.5f, 1, 0, 1},
+       SceneViewport{0x1p24f, 0, 1, 1, 0, 1}},
+      {"smallest subnormals cancel to zero width",
+       {1, 1, 1, 1},
+       {-kSmallestSubnormal, 0, kSmallestSubnormal, 1, 0, 1},
+       std::nullopt},
+      {"huge origin, even with the far edge at 0",
+       {1, 1, 1, 1},
+       {-0x1p100f, 0, 0x1p100f, 1, 0, 1},
+       std::nullopt},
+      {"edges near 2^31",
+       {1, 1, 16384, 16384},
+       {131071, 0, 0.5f, 1, 0, 1},
+       SceneViewport{2147467264.0f, 0, 8192, 16384, 0, 1}},
+      {"right edge at 2^31",
+       {1, 1, 16384, 16384},
+       {131071, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"left edge at -2^31",
+       {1, 1, 16384, 16384},
+       {-131072, 0, 1, 1, 0, 1},
+       SceneViewport{-2147483648.0f, 0, 16384, 16384, 0, 1}},
+      {"left edge below -2^31",
+       {1, 1, 16384, 16384},
+       {-131072.5f, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"x overflows", {1, 1, 16384, 16384}, {3.0e38f, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"host edge is a float", {1, 1, 3, 1}, {0x1p23f, 0, 1, 1, 0, 1},
+       SceneViewport{0x1.8p24f, 0, 3, 1, 0, 1}},
+      {"host edge is no float",
+       {1, 1, 3, 1},
+       {0x1p23f + 1, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"host width is no float",
+       {1, 1, 3, 1},
+       {0, 0, 0x1p23f + 1, 1, 0, 1},
+       std::nullopt},
+      {"width snaps to zero", kDlss, {1, 0, 1, 720, 0, 1}, std::nullopt},
+      {"height snaps to zero", kDlss, {0, 1, 1280, 1, 0, 1}, std::nullopt},
+      {"x NaN", kDlss, FullWith([](auto& v) { v.x = kQuietNan; }),
+       std::nullopt},
+      {"height -infinity", kDlss, FullWith([](auto& v) { v.height = -kInf; }),
+       std::nullopt},
+      {"width 0", kDlss, FullWith([](auto& v) { v.width = 0; }), std::nullopt},
+      {"reversed depth", kDlss, FullWith([](auto& v) {
+         v.min_depth = 0.8f;
+         v.max_depth = 0.2f;
+       }),
+       std::nullopt},
+      {"max_depth 1.01", kDlss, FullWith([](auto& v) { v.max_depth = 1.01f; }),
+       std::nullopt},
+      {"guest width 0", {0, 720, 853, 480}, Full(), std::nullopt},
+      {"host height 16385", {1280, 720, 853, 16385}, Full(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto got = MapScenePixelViewportSnapped(row.mapping, row.viewport);
+    EXPECT_TRUE(SameBits(got, row.want))
+        << "got " << Describe(got) << "\nwant " << Describe(row.want);
+    EXPECT_TRUE(SameBits(reference::SnappedViewport(row.mapping, row.viewport),
+                         row.want))
+        << "the reference disagrees";
+  }
+}
+
+// A guest viewport on integer edges snaps to the PixelCenter rect as floats,
+// where those are floats.
+TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
+  reference::Random random(0x5a1d);
+  int mapped = 0;
+  constexpr int kInputs = 200000;
+  for (int i = 0; i < kInputs; ++i) {
+    const SceneSurfaceMapping mapping{
+        RandomDimension(random), RandomDimension(random),
+        RandomDimension(random), RandomDimension(random)};
+    const std::int32_t left = random.Coordinate(
+        -2 * std::int64_t{mapping.guest_width} - 2,
+        2 * std::int64_t{mapping.guest_width});
+    const std::int32_t top = random.Coordinate(
+        -2 * std::int64_t{mapping.guest_height} - 2,
+        2 * std::int64_t{mapping.guest_height});
+    const ScenePixelRect whole{.left = left,
+                               .top = top,
+                               .right = left + random.Coordinate(1, 40000),
+                               .bottom = top + random.Coordinate(1, 40000)};
+    const SceneViewport viewport{
+        static_cast<float>(whole.left),
+        static_cast<float>(whole.top),
+        static_cast<float>(whole.right - whole.left),
+        static_cast<float>(whole.bottom - whole.top),
+        0.25f,
+        0.5f};
+    const auto host =
+        MapScenePixelRect(mapping, whole, SceneEdgeRounding::PixelCenter);
+    // Beyond 2^24 a host edge or size may be no float; then it is refused.
+    const bool floats =
+        host && reference::IntegerIsFloat(host->left) &&
+        reference::IntegerIsFloat(host->top) &&
+        reference::IntegerIsFloat(std::int64_t{host->right} - host->left) &&
+        reference::IntegerIsFloat(std::int64_t{host->bottom} - host->top);
+    std::optional<SceneViewport> want;
+    if (floats) {
+      ++mapped;
+      want = SceneViewport{static_cast<float>(host->left),
+                           static_cast<float>(host->top),
+                           static_cast<float>(host->right - host->left),
+                           static_cast<float>(host->bottom - host->top),
+                           0.25f,
+                           0.5f};
+    }
+    const auto got = MapScenePixelViewportSnapped(mapping, viewport);
+    ASSERT_TRUE(SameBits(got, want))
+        << "mapping " << mapping.guest_width << "x" << mapping.guest_height
+        << " on " << mapping.host_width << "x" << mapping.host_height
+        << "\nviewport " << Describe(viewport) << "\ngot " << Describe(got)
+        << "\nwant " << Describe(want);
+  }
+  EXPECT_GT(mapped, kInputs / 2);
+}
+
+// Floats built to land on, and next to, exact host pixel centres: k / 2
+// host pixels is k * guest / (2 * host) guest pixels, and a float of that
+// value exists when the quotient has few enough significant bits.
+float RandomNearTie(reference::Random& random, std::uint32_t host,
+                    std::uint32_t guest) {
+  const double tie = static_cast<double>(2 * random.Between(-4096, 4096) + 1) *
+                     guest / (2.0 * host);
+  auto f = static_cast<float>(tie);
+  for (std::int64_t steps = random.Between(-2, 2); steps != 0;
+       steps += steps < 0 ? 1 : -1) {
+    f = std::nextafter(f, steps < 0 ? -kInf : kInf);
+  }
+  return f;
+}
+
+TEST(MapScenePixelViewportSnapped, MatchesExactReferenceBitForBit) {
+  reference::Random random(0x5a9);
+  int mapped = 0;
+  constexpr int kInputs = 200000;
+  for (int i = 0; i < kInputs; ++i) {
+    const SceneSurfaceMapping mapping =
+        random.OneIn(4) ? SceneSurfaceMapping{random.Size(1, 8), random.Size(1, 8),
+                                              random.Size(1, 8), random.Size(1, 8)}
+                        : SceneSurfaceMapping{RandomDimension(random),
+                                              RandomDimension(random),
+                                              RandomDimension(random),
+                                              RandomDimension(random)};
+    const auto coordinate = [&](std::uint32_t host, std::uint32_t guest) {
+      if (ValidSceneSurfaceMapping(mapping) && random.OneIn(2)) {
+        return RandomNearTie(random, host, guest);
+      }
+      return RandomFloat(random, guest);
+    };
+    SceneViewport viewport{coordinate(mapping.host_width, mapping.guest_width),
+                           coordinate(mapping.host_height, mapping.guest_height),
+                           coordinate(mapping.host_width, mapping.guest_width),
+                           coordinate(mapping.host_height, mapping.guest_height),
+                           RandomDepth(random),
+                           RandomDepth(random)};
+    if (random.OneIn(2)) {
+      viewport.width = std::fabs(viewport.width);
+      viewport.height = std::fabs(viewport.height);
+    }
+    const auto want = reference::SnappedViewport(mapping, viewport);
+    const auto got = MapScenePixelViewportSnapped(mapping, viewport);
+    mapped += want ? 1 : 0;
+    ASSERT_TRUE(SameBits(got, want))
+        << "mapping " << mapping.guest_width << "x" << mapping.guest_height
+        << " on " << mapping.host_width << "x" << mapping.host_height
+        << "\nviewport " << Describe(viewport) << "\ngot " << Describe(got)
+        << "\nwant " << Describe(want);
+  }
+  EXPECT_GT(mapped, kInputs / 20);
+}
+
 }  // namespace
 }  // namespace scene_resolution
