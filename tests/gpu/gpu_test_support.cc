@@ -13,6 +13,10 @@
 namespace scene_resolution::gpu {
 
 void LavapipeTest::SetUp() {
+  // Run by hand, outside CTest: the same pinning as the test properties.
+  setenv("VK_DRIVER_FILES", SCENE_GPU_LAVAPIPE_ICD, 0);
+  setenv("VK_ICD_FILENAMES", SCENE_GPU_LAVAPIPE_ICD, 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   const char* driver = std::getenv("VK_DRIVER_FILES");
   const char* ci = std::getenv("CI");
   const bool under_ci = ci != nullptr && std::string(ci) == "true";
