@@ -63,6 +63,30 @@ void Copy(const ScenePixelRect& source, std::int32_t dest_x, std::int32_t dest_y
   }
 }
 
+// A guest draw: its scissor with PixelCenter edges and its viewport snapped
+// to the same host edges, so that neighbouring draws share every host pixel
+// edge and each host pixel goes to the guest pixel that owns its centre.
+void Draw(const ScenePixelRect& guest) {
+  std::printf("draw ");
+  PrintRect(guest);
+  std::printf(" -> ");
+  const std::optional<ScenePixelRect> scissor =
+      MapScenePixelRect(kScene, guest, SceneEdgeRounding::PixelCenter);
+  const std::optional<SceneViewport> viewport = MapScenePixelViewportSnapped(
+      kScene, {static_cast<float>(guest.left), static_cast<float>(guest.top),
+               static_cast<float>(guest.right - guest.left),
+               static_cast<float>(guest.bottom - guest.top), 0.0f, 1.0f});
+  if (scissor.has_value() && viewport.has_value()) {
+    std::printf("scissor ");
+    PrintRect(*scissor);
+    std::printf(", viewport {%.9g, %.9g, %.9g, %.9g}\n", static_cast<double>(viewport->x),
+                static_cast<double>(viewport->y), static_cast<double>(viewport->width),
+                static_cast<double>(viewport->height));
+  } else {
+    std::printf("refused\n");
+  }
+}
+
 // The buffer at set 4, binding 6 (register b6, space4). Grid 0 is the guest
 // size of the half-resolution bloom target, which the host also draws at
 // scene resolution, so its own size would mislead the shader.
@@ -106,6 +130,9 @@ void SetUpFrame() {
   // footprint would need stretching there.
   Copy({.left = 0, .top = 0, .right = 320, .bottom = 180}, 640, 360);
   Copy({.left = 0, .top = 0, .right = 2, .bottom = 2}, 2, 2);
+  // The two halves of a split at guest column 640 (host 426.5).
+  Draw({.left = 0, .top = 0, .right = 640, .bottom = 720});
+  Draw({.left = 640, .top = 0, .right = 1280, .bottom = 720});
   SceneConstants();
 }
 
