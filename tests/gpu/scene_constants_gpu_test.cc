@@ -74,6 +74,27 @@ std::optional<GridPass> MakeGridPass(const SceneSurfaceMapping& mapping) {
   return pass;
 }
 
+// Draws the grid pass at mapping's host size into one RGBA32F target.
+void RenderGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
+                    const SpirvCode& pixel_shader, const SceneSurfaceMapping& mapping,
+                    const GridPass& pass, std::vector<TargetPixels>* pixels) {
+  RenderPassSetup setup;
+  setup.vertex_shader = &quad_shader;
+  setup.pixel_shader = &pixel_shader;
+  setup.width = mapping.host_width;
+  setup.height = mapping.host_height;
+  setup.targets = {TargetFormat::Rgba32Float};
+  setup.emitter_constants.resize(sizeof(GridPassConstants));
+  std::memcpy(setup.emitter_constants.data(), &pass.emitter, sizeof(GridPassConstants));
+  setup.scene_constants = pass.scene;
+  setup.texture_width = kTextureWidth;
+  setup.texture_height = kTextureHeight;
+  setup.draws = {FullSurfaceDraw(mapping.host_width, mapping.host_height)};
+  std::string error;
+  ASSERT_TRUE(renderer.Render(setup, pixels, &error)) << error;
+  ASSERT_EQ(pixels->size(), 1u);
+}
+
 class SceneConstantsOnLavapipe : public LavapipeTest {
  protected:
   // Renders the grid pass at mapping's host size; checks every host pixel.
@@ -81,22 +102,9 @@ class SceneConstantsOnLavapipe : public LavapipeTest {
     const std::optional<GridPass> pass = MakeGridPass(mapping);
     ASSERT_TRUE(pass.has_value());
     const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
-    RenderPassSetup setup;
-    setup.vertex_shader = &quad_shader_;
-    setup.pixel_shader = &pixel_shader;
-    setup.width = mapping.host_width;
-    setup.height = mapping.host_height;
-    setup.targets = {TargetFormat::Rgba32Float};
-    setup.emitter_constants.resize(sizeof(GridPassConstants));
-    std::memcpy(setup.emitter_constants.data(), &pass->emitter, sizeof(GridPassConstants));
-    setup.scene_constants = pass->scene;
-    setup.texture_width = kTextureWidth;
-    setup.texture_height = kTextureHeight;
-    setup.draws = {FullSurfaceDraw(mapping.host_width, mapping.host_height)};
     std::vector<TargetPixels> pixels;
-    std::string error;
-    ASSERT_TRUE(renderer_->Render(setup, &pixels, &error)) << error;
-    ASSERT_EQ(pixels.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(
+        RenderGridPass(*renderer_, quad_shader_, pixel_shader, mapping, *pass, &pixels));
 
     const float scale_x = pass->scene.pixel_scale[0];
     const float scale_y = pass->scene.pixel_scale[1];
@@ -154,22 +162,9 @@ TEST_F(SceneConstantsUnderValidation, GridPassReportsNoMessage) {
   const std::optional<GridPass> pass = MakeGridPass(mapping);
   ASSERT_TRUE(pass.has_value());
   const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
-  RenderPassSetup setup;
-  setup.vertex_shader = &quad_shader_;
-  setup.pixel_shader = &pixel_shader;
-  setup.width = mapping.host_width;
-  setup.height = mapping.host_height;
-  setup.targets = {TargetFormat::Rgba32Float};
-  setup.emitter_constants.resize(sizeof(GridPassConstants));
-  std::memcpy(setup.emitter_constants.data(), &pass->emitter, sizeof(GridPassConstants));
-  setup.scene_constants = pass->scene;
-  setup.texture_width = kTextureWidth;
-  setup.texture_height = kTextureHeight;
-  setup.draws = {FullSurfaceDraw(mapping.host_width, mapping.host_height)};
   std::vector<TargetPixels> pixels;
-  std::string error;
-  ASSERT_TRUE(renderer_->Render(setup, &pixels, &error)) << error;
-  ASSERT_EQ(pixels.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(
+      RenderGridPass(*renderer_, quad_shader_, pixel_shader, mapping, *pass, &pixels));
   const float* last = pixels[0].data() + (pixels[0].size() - 4);
   EXPECT_EQ(FloatBits(last[0]), FloatBits(GuestPixelPosition(852, pass->scene.pixel_scale[0])));
 }
