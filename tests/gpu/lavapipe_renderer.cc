@@ -160,7 +160,7 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
       *error = "no VK_LAYER_KHRONOS_validation (Debian package vulkan-validationlayers)";
       return nullptr;
     }
-    KeepLoaded("/usr/share/vulkan/explicit_layer.d/VkLayer_khronos_validation.json");
+    KeepLoaded(kValidationLayerManifest);
     layers.push_back(kValidationLayer);
     extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
   }

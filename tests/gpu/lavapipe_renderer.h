@@ -18,6 +18,10 @@
 
 namespace scene_resolution::gpu {
 
+// Where Debian's vulkan-validationlayers puts the layer's manifest.
+inline constexpr char kValidationLayerManifest[] =
+    "/usr/share/vulkan/explicit_layer.d/VkLayer_khronos_validation.json";
+
 // Compiled SPIR-V, read from a file.
 using SpirvCode = std::vector<std::uint32_t>;
 
