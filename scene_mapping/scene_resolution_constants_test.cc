@@ -128,7 +128,8 @@ TEST(MakeSceneResolutionConstants, ScaleIsGuestOverHostRoundedUp) {
 // sizes: catches a scale rounded to nearest, rounded up twice, or rounded
 // up where the quotient is exact.
 TEST(MakeSceneResolutionConstants, ScaleIsSmallestFloatNotBelowQuotientAtEverySize) {
-  std::vector<std::uint32_t> guests = {1, 2, 3, 607, 720, 853, 1079, 1280, 2097, 3727, 16383, 16384};
+  std::vector<std::uint32_t> guests = {1,    2,    3,    607,  720,   853,
+                                       1079, 1280, 2097, 3727, 16383, 16384};
   for (std::uint32_t guest = 5; guest <= kMaxSceneSurfaceDimension; guest += 379) {
     guests.push_back(guest);
   }
@@ -145,15 +146,16 @@ TEST(MakeSceneResolutionConstants, ScaleIsSmallestFloatNotBelowQuotientAtEverySi
 
 TEST(MakeSceneResolutionConstants, RefusesInvalidMappings) {
   const SceneSurfaceMapping rows[] = {
-      {0, 720, 853, 480},     {1280, 0, 853, 480},      {1280, 720, 0, 480},
-      {1280, 720, 853, 0},    {16385, 720, 853, 480},   {1280, 16385, 853, 480},
-      {1280, 720, 16385, 480}, {1280, 720, 853, 16385}, {kUint32Max, 720, 853, 480},
-      {0, 0, 0, 0},
+      {0, 720, 853, 480},          {1280, 0, 853, 480},
+      {1280, 720, 0, 480},         {1280, 720, 853, 0},
+      {16385, 720, 853, 480},      {1280, 16385, 853, 480},
+      {1280, 720, 16385, 480},     {1280, 720, 853, 16385},
+      {kUint32Max, 720, 853, 480}, {0, 0, 0, 0},
   };
   for (const SceneSurfaceMapping& mapping : rows) {
-    SCOPED_TRACE(::testing::Message() << mapping.guest_width << "x" << mapping.guest_height
-                                      << " on " << mapping.host_width << "x"
-                                      << mapping.host_height);
+    SCOPED_TRACE(::testing::Message()
+                 << mapping.guest_width << "x" << mapping.guest_height << " on "
+                 << mapping.host_width << "x" << mapping.host_height);
     EXPECT_FALSE(MakeSceneResolutionConstants(mapping).has_value());
   }
 }

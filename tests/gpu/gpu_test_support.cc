@@ -23,8 +23,9 @@ void LavapipeTest::SetUp() {
   // Outside CI a missing package skips the test, saying which; under CI it
   // fails below, in Create().
   if (driver != nullptr && !std::filesystem::exists(driver) && !under_ci) {
-    GTEST_SKIP() << "lavapipe is not installed (" << driver
-                 << ", Debian package mesa-vulkan-drivers); scripts/install-test-deps.sh installs it";
+    GTEST_SKIP()
+        << "lavapipe is not installed (" << driver
+        << ", Debian package mesa-vulkan-drivers); scripts/install-test-deps.sh installs it";
   }
   if (validation_ && !std::filesystem::exists(kValidationLayerManifest) && !under_ci) {
     GTEST_SKIP() << "the validation layer is not installed (" << kValidationLayerManifest

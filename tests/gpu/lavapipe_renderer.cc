@@ -43,13 +43,13 @@ std::string ResultText(const char* call, VkResult result) {
   return std::string(call) + " failed: VkResult " + std::to_string(static_cast<int>(result));
 }
 
-#define SCENE_VK(call)                            \
-  do {                                            \
-    const VkResult result_ = (call);              \
-    if (result_ != VK_SUCCESS) {                  \
-      *error = ResultText(#call, result_);        \
-      return false;                               \
-    }                                             \
+#define SCENE_VK(call)                     \
+  do {                                     \
+    const VkResult result_ = (call);       \
+    if (result_ != VK_SUCCESS) {           \
+      *error = ResultText(#call, result_); \
+      return false;                        \
+    }                                      \
   } while (false)
 
 VkFormat ToVkFormat(TargetFormat format) {
@@ -93,16 +93,16 @@ struct LavapipeRenderer::State {
   bool MakeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* buffer,
                   VkDeviceMemory* memory_out, std::string* error);
   bool MakeImage(VkFormat format, std::uint32_t width, std::uint32_t height,
-                 VkImageUsageFlags usage, VkImage* image, VkImageView* view,
-                 std::string* error);
+                 VkImageUsageFlags usage, VkImage* image, VkImageView* view, std::string* error);
   bool MakeModule(const SpirvCode& code, VkShaderModule* module, std::string* error);
 };
 
 namespace {
 
-VKAPI_ATTR VkBool32 VKAPI_CALL CollectMessage(
-    VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT,
-    const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
+VKAPI_ATTR VkBool32 VKAPI_CALL CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+                                              VkDebugUtilsMessageTypeFlagsEXT,
+                                              const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                              void* user) {
   if ((severity & (VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
                    VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT)) != 0) {
     auto* messages = static_cast<std::string*>(user);
@@ -197,7 +197,8 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
   if (validation) {
     auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(s.instance, "vkCreateDebugUtilsMessengerEXT"));
-    if (create == nullptr || create(s.instance, &messenger_info, nullptr, &s.messenger) != VK_SUCCESS) {
+    if (create == nullptr ||
+        create(s.instance, &messenger_info, nullptr, &s.messenger) != VK_SUCCESS) {
       *error = "cannot create the validation messenger";
       return nullptr;
     }
@@ -286,7 +287,8 @@ void LavapipeRenderer::State::ReleasePass() {
   if (pipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, pipeline, nullptr);
   if (pipeline_layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(device, pipeline_layout, nullptr);
   if (pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device, pool, nullptr);
-  for (VkDescriptorSetLayout layout : set_layouts) vkDestroyDescriptorSetLayout(device, layout, nullptr);
+  for (VkDescriptorSetLayout layout : set_layouts)
+    vkDestroyDescriptorSetLayout(device, layout, nullptr);
   for (VkShaderModule module : modules) vkDestroyShaderModule(device, module, nullptr);
   for (VkImageView view : views) vkDestroyImageView(device, view, nullptr);
   for (VkImage image : images) vkDestroyImage(device, image, nullptr);
@@ -345,9 +347,9 @@ bool LavapipeRenderer::State::MakeBuffer(VkDeviceSize size, VkBufferUsageFlags u
   return true;
 }
 
-bool LavapipeRenderer::State::MakeImage(VkFormat format, std::uint32_t width,
-                                        std::uint32_t height, VkImageUsageFlags usage,
-                                        VkImage* image, VkImageView* view, std::string* error) {
+bool LavapipeRenderer::State::MakeImage(VkFormat format, std::uint32_t width, std::uint32_t height,
+                                        VkImageUsageFlags usage, VkImage* image, VkImageView* view,
+                                        std::string* error) {
   VkImageCreateInfo info{};
   info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
   info.imageType = VK_IMAGE_TYPE_2D;
@@ -467,21 +469,20 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
                      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                      &targets[i], &target_views[i], error) ||
         !s.MakeBuffer(texels * Components(setup.targets[i]) * sizeof(float),
-                      VK_BUFFER_USAGE_TRANSFER_DST_BIT, &readback[i], &readback_memory[i],
-                      error)) {
+                      VK_BUFFER_USAGE_TRANSFER_DST_BIT, &readback[i], &readback_memory[i], error)) {
       return false;
     }
   }
 
   // Descriptor sets 0 to 4; only 0 and 4 hold anything.
   VkDescriptorSetLayoutBinding set0_bindings[2]{};
-  set0_bindings[0] = {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
-                      VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+  set0_bindings[0] = {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT,
+                      nullptr};
   set0_bindings[1] = {kTextureBinding, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1,
                       VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
-  const VkDescriptorSetLayoutBinding set4_binding = {
-      kSceneResolutionRegister, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
-      VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+  const VkDescriptorSetLayoutBinding set4_binding = {kSceneResolutionRegister,
+                                                     VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
+                                                     VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
   for (std::uint32_t set = 0; set <= kSceneResolutionRegisterSpace; ++set) {
     VkDescriptorSetLayoutCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
@@ -614,8 +615,8 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   pipeline_info.pColorBlendState = &blend_state;
   pipeline_info.pDynamicState = &dynamic;
   pipeline_info.layout = s.pipeline_layout;
-  SCENE_VK(vkCreateGraphicsPipelines(s.device, VK_NULL_HANDLE, 1, &pipeline_info, nullptr,
-                                     &s.pipeline));
+  SCENE_VK(
+      vkCreateGraphicsPipelines(s.device, VK_NULL_HANDLE, 1, &pipeline_info, nullptr, &s.pipeline));
 
   // Record: clear, draw every quad, copy every target out.
   VkCommandPoolCreateInfo command_pool_info{};
@@ -669,8 +670,8 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, s.pipeline_layout, 0,
                           static_cast<std::uint32_t>(sets.size()), sets.data(), 0, nullptr);
   for (const QuadDraw& draw : setup.draws) {
-    const VkViewport viewport = {draw.viewport_x,     draw.viewport_y, draw.viewport_width,
-                                 draw.viewport_height, 0.0f,           1.0f};
+    const VkViewport viewport = {
+        draw.viewport_x, draw.viewport_y, draw.viewport_width, draw.viewport_height, 0.0f, 1.0f};
     const VkRect2D scissor = {{draw.scissor_x, draw.scissor_y},
                               {draw.scissor_width, draw.scissor_height}};
     vkCmdSetViewport(commands, 0, 1, &viewport);
@@ -689,8 +690,8 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {setup.width, setup.height, 1};
-    vkCmdCopyImageToBuffer(commands, targets[i], VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                           readback[i], 1, &region);
+    vkCmdCopyImageToBuffer(commands, targets[i], VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback[i],
+                           1, &region);
   }
   VkMemoryBarrier host_read{};
   host_read.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;

@@ -50,10 +50,10 @@ struct RenderPassSetup {
   const SpirvCode* pixel_shader = nullptr;   // entry point main
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<TargetFormat> targets;               // SV_Target0, 1, ...
-  std::vector<unsigned char> emitter_constants;    // set 0, binding 0
-  SceneResolutionConstants scene_constants{};      // set 4, binding 6
-  std::uint32_t texture_width = 1;                 // set 0, binding 16
+  std::vector<TargetFormat> targets;             // SV_Target0, 1, ...
+  std::vector<unsigned char> emitter_constants;  // set 0, binding 0
+  SceneResolutionConstants scene_constants{};    // set 4, binding 6
+  std::uint32_t texture_width = 1;               // set 0, binding 16
   std::uint32_t texture_height = 1;
   std::vector<QuadDraw> draws;
 };
@@ -78,8 +78,7 @@ class LavapipeRenderer {
 
   // Renders one pass and reads every target back into `pixels`; false with
   // a reason when a Vulkan call fails.
-  bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels,
-              std::string* error);
+  bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels, std::string* error);
 
   // Validation messages so far, one per line.
   const std::string& validation_messages() const;

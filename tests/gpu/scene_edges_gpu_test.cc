@@ -69,13 +69,16 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping, const Ti
                                 .top = static_cast<std::int32_t>(top),
                                 .right = static_cast<std::int32_t>(right),
                                 .bottom = static_cast<std::int32_t>(bottom)};
-      const SceneViewport guest_viewport{static_cast<float>(left),         static_cast<float>(top),
+      const SceneViewport guest_viewport{static_cast<float>(left),
+                                         static_cast<float>(top),
                                          static_cast<float>(right - left),
-                                         static_cast<float>(bottom - top), 0.0f,
+                                         static_cast<float>(bottom - top),
+                                         0.0f,
                                          1.0f};
-      const std::optional<ScenePixelRect> scissor = MapScenePixelRect(
-          mapping, rect,
-          how == TileMapping::Snapped ? SceneEdgeRounding::PixelCenter : SceneEdgeRounding::Nearest);
+      const std::optional<ScenePixelRect> scissor =
+          MapScenePixelRect(mapping, rect,
+                            how == TileMapping::Snapped ? SceneEdgeRounding::PixelCenter
+                                                        : SceneEdgeRounding::Nearest);
       const std::optional<SceneViewport> viewport =
           how == TileMapping::Snapped ? MapScenePixelViewportSnapped(mapping, guest_viewport)
                                       : MapScenePixelViewport(mapping, guest_viewport);
@@ -131,34 +134,28 @@ const EdgeCase kEdgeCases[] = {
     {"3840x2160_on_3727x2097", {3840, 2160, 3727, 2097}},
 };
 
-class EdgesOnLavapipeBase {
- protected:
-  // Renders the tiles of `grid` placed `how`, at mapping's host size.
-  static void Render(LavapipeRenderer& renderer, const SpirvCode& quad, const SpirvCode& pixel,
-                     const SceneSurfaceMapping& mapping, const TileGrid& grid, TileMapping how,
-                     TilePass* pass) {
-    const std::optional<SceneResolutionConstants> constants =
-        MakeSceneResolutionConstants(mapping);
-    ASSERT_TRUE(constants.has_value());
-    RenderPassSetup setup;
-    setup.vertex_shader = &quad;
-    setup.pixel_shader = &pixel;
-    setup.width = mapping.host_width;
-    setup.height = mapping.host_height;
-    setup.targets = {TargetFormat::Rg32Float, TargetFormat::Rg32Float};
-    setup.emitter_constants.assign(272, 0);
-    setup.scene_constants = *constants;
-    setup.draws = MakeTileDraws(mapping, grid, how, &pass->refusals_agree);
-    pass->draw_count = setup.draws.size();
-    std::string error;
-    ASSERT_TRUE(renderer.Render(setup, &pass->pixels, &error)) << error;
-    ASSERT_EQ(pass->pixels.size(), 2u);
-  }
-};
+// Renders the tiles of `grid` placed `how`, at mapping's host size.
+void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad, const SpirvCode& pixel,
+                 const SceneSurfaceMapping& mapping, const TileGrid& grid, TileMapping how,
+                 TilePass* pass) {
+  const std::optional<SceneResolutionConstants> constants = MakeSceneResolutionConstants(mapping);
+  ASSERT_TRUE(constants.has_value());
+  RenderPassSetup setup;
+  setup.vertex_shader = &quad;
+  setup.pixel_shader = &pixel;
+  setup.width = mapping.host_width;
+  setup.height = mapping.host_height;
+  setup.targets = {TargetFormat::Rg32Float, TargetFormat::Rg32Float};
+  setup.emitter_constants.assign(272, 0);
+  setup.scene_constants = *constants;
+  setup.draws = MakeTileDraws(mapping, grid, how, &pass->refusals_agree);
+  pass->draw_count = setup.draws.size();
+  std::string error;
+  ASSERT_TRUE(renderer.Render(setup, &pass->pixels, &error)) << error;
+  ASSERT_EQ(pass->pixels.size(), 2u);
+}
 
-class EdgesOnLavapipe : public LavapipeTest,
-                        public EdgesOnLavapipeBase,
-                        public ::testing::WithParamInterface<EdgeCase> {
+class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterface<EdgeCase> {
  protected:
   // Draws `grid` the snapped way and checks every host pixel: drawn once,
   // by the tile of its exact owner, and the shader's guest pixel is the
@@ -168,11 +165,10 @@ class EdgesOnLavapipe : public LavapipeTest,
     const SceneSurfaceMapping& mapping = GetParam().mapping;
     const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
     TilePass pass;
-    ASSERT_NO_FATAL_FAILURE(Render(*renderer_, quad_shader_, pixel_shader, mapping, grid,
-                                   TileMapping::Snapped, &pass));
+    ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping, grid,
+                                        TileMapping::Snapped, &pass));
     EXPECT_TRUE(pass.refusals_agree) << "a scissor and its viewport were not refused together";
-    const std::optional<SceneResolutionConstants> constants =
-        MakeSceneResolutionConstants(mapping);
+    const std::optional<SceneResolutionConstants> constants = MakeSceneResolutionConstants(mapping);
     ASSERT_TRUE(constants.has_value());
 
     // Per column and per row: the exact owner, the CPU's float product and
@@ -196,8 +192,10 @@ class EdgesOnLavapipe : public LavapipeTest,
       }
       return axis;
     };
-    const Axis columns = make_axis(mapping.host_width, mapping.guest_width, constants->pixel_scale[0]);
-    const Axis rows = make_axis(mapping.host_height, mapping.guest_height, constants->pixel_scale[1]);
+    const Axis columns =
+        make_axis(mapping.host_width, mapping.guest_width, constants->pixel_scale[0]);
+    const Axis rows =
+        make_axis(mapping.host_height, mapping.guest_height, constants->pixel_scale[1]);
 
     std::uint64_t never = 0;
     std::uint64_t twice = 0;
@@ -256,19 +254,19 @@ class EdgesOnLavapipe : public LavapipeTest,
     EXPECT_EQ(off_unpredicted, 0u);
     EXPECT_EQ(predicted_not_off, 0u);
     EXPECT_EQ(off_not_one_above, 0u);
-    std::printf("%s, %s, snapped: %zu draws; pixels drawn never %llu, twice or more %llu; "
-                "shader's guest pixel not the owner in %u columns and %u rows (as predicted)\n",
-                GetParam().name, what, pass.draw_count, static_cast<unsigned long long>(never),
-                static_cast<unsigned long long>(twice), columns.predicted_count,
-                rows.predicted_count);
+    std::printf(
+        "%s, %s, snapped: %zu draws; pixels drawn never %llu, twice or more %llu; "
+        "shader's guest pixel not the owner in %u columns and %u rows (as predicted)\n",
+        GetParam().name, what, pass.draw_count, static_cast<unsigned long long>(never),
+        static_cast<unsigned long long>(twice), columns.predicted_count, rows.predicted_count);
   }
 
   // Today's way, for comparison: counts the host pixels no strip wrote.
   std::uint64_t CountUnwrittenNearest(const TileGrid& grid, std::vector<float>* coverage) {
     const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
     TilePass pass;
-    Render(*renderer_, quad_shader_, pixel_shader, GetParam().mapping, grid, TileMapping::Nearest,
-           &pass);
+    RenderTiles(*renderer_, quad_shader_, pixel_shader, GetParam().mapping, grid,
+                TileMapping::Nearest, &pass);
     if (pass.pixels.size() != 2) return 0;
     std::uint64_t unwritten = 0;
     for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2) {
@@ -309,10 +307,11 @@ TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
   const std::uint64_t rows =
       CountUnwrittenNearest(MakeTileGrid(mapping, mapping.guest_width, 1), nullptr);
   ASSERT_FALSE(HasFatalFailure());
-  std::printf("%s, Nearest scissors and unsnapped viewports: %llu host pixels unwritten by the "
-              "column strips, %llu by the row strips\n",
-              GetParam().name, static_cast<unsigned long long>(columns),
-              static_cast<unsigned long long>(rows));
+  std::printf(
+      "%s, Nearest scissors and unsnapped viewports: %llu host pixels unwritten by the "
+      "column strips, %llu by the row strips\n",
+      GetParam().name, static_cast<unsigned long long>(columns),
+      static_cast<unsigned long long>(rows));
   if (GetParam().mapping.host_width == 853) {
     // Guest column 640 starts at host 426.5: the rasterizer gives column
     // 426 (centre on that edge) to the right strip, whose scissor starts at
@@ -323,7 +322,7 @@ TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, EdgesOnLavapipe, ::testing::ValuesIn(kEdgeCases), CaseName);
 
-class EdgesUnderValidation : public ValidatedLavapipeTest, public EdgesOnLavapipeBase {};
+class EdgesUnderValidation : public ValidatedLavapipeTest {};
 
 // One tiled pass under the validation layer: two targets, push constants,
 // thousands of viewports and scissors, and no message.
@@ -331,10 +330,11 @@ TEST_F(EdgesUnderValidation, TiledPassReportsNoMessage) {
   const SceneSurfaceMapping mapping{1280, 720, 853, 480};
   const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
   TilePass pass;
-  ASSERT_NO_FATAL_FAILURE(Render(*renderer_, quad_shader_, pixel_shader, mapping,
-                                 MakeTileGrid(mapping, 7, 13), TileMapping::Snapped, &pass));
+  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping,
+                                      MakeTileGrid(mapping, 7, 13), TileMapping::Snapped, &pass));
   std::uint64_t once = 0;
-  for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2) once += pass.pixels[0][i] == 1.0f ? 1u : 0u;
+  for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2)
+    once += pass.pixels[0][i] == 1.0f ? 1u : 0u;
   EXPECT_EQ(once, std::uint64_t{853} * 480);
 }
 
@@ -342,7 +342,7 @@ TEST_F(EdgesUnderValidation, TiledPassReportsNoMessage) {
 // column strips on 853 x 480, today's Nearest way above, the snapped way
 // below, from the real render. Written to $SCENE_RESOLUTION_PICTURE, else
 // into the build tree, and compared with the committed copy.
-class EdgesPicture : public LavapipeTest, public EdgesOnLavapipeBase {};
+class EdgesPicture : public LavapipeTest {};
 
 constexpr std::uint32_t kPictureFirstColumn = 414;
 constexpr std::uint32_t kPictureColumns = 26;
@@ -357,18 +357,15 @@ struct Glyph {
   std::uint8_t rows[5];
 };
 constexpr Glyph kFont[] = {
-    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}},
-    {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
-    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}},
-    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}},
-    {'R', {6, 5, 6, 5, 5}}, {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}},
-    {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}},
-    {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'0', {7, 5, 5, 5, 7}},
-    {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {6, 1, 2, 1, 6}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}},
-    {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 6}},
-    {':', {0, 2, 0, 2, 0}}, {',', {0, 0, 0, 2, 4}}, {'+', {0, 2, 7, 2, 0}},
+    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
+    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
+    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
+    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'0', {7, 5, 5, 5, 7}},
+    {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {6, 1, 2, 1, 6}}, {'4', {5, 5, 7, 1, 1}},
+    {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}},
+    {'9', {7, 5, 7, 1, 6}}, {':', {0, 2, 0, 2, 0}}, {',', {0, 0, 0, 2, 4}}, {'+', {0, 2, 7, 2, 0}},
     {'-', {0, 0, 7, 0, 0}}, {'/', {1, 1, 2, 4, 4}}, {'=', {0, 7, 0, 7, 0}},
 };
 
@@ -376,8 +373,8 @@ constexpr Glyph kFont[] = {
 PaletteImage MakePicture(const std::vector<float>& nearest, const std::vector<float>& snapped,
                          const SceneSurfaceMapping& mapping) {
   PaletteImage image;
-  image.palette = {{255, 255, 255}, {0, 0, 0},      {230, 20, 20},   {40, 40, 40},
-                   {74, 144, 226},  {245, 166, 35}, {126, 211, 33},  {189, 16, 224}};
+  image.palette = {{255, 255, 255}, {0, 0, 0},      {230, 20, 20},  {40, 40, 40},
+                   {74, 144, 226},  {245, 166, 35}, {126, 211, 33}, {189, 16, 224}};
   const std::uint32_t panel_height = kPictureLabel + kPictureRuler + kPictureRows * kPictureCell;
   image.width = kPictureColumns * kPictureCell;
   image.height = 2 * panel_height + 2 * kPictureLabel;
@@ -459,10 +456,10 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
   TilePass nearest;
   TilePass snapped;
-  ASSERT_NO_FATAL_FAILURE(Render(*renderer_, quad_shader_, pixel_shader, mapping, columns,
-                                 TileMapping::Nearest, &nearest));
-  ASSERT_NO_FATAL_FAILURE(Render(*renderer_, quad_shader_, pixel_shader, mapping, columns,
-                                 TileMapping::Snapped, &snapped));
+  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping, columns,
+                                      TileMapping::Nearest, &nearest));
+  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping, columns,
+                                      TileMapping::Snapped, &snapped));
   // The tie column: its centre 426.5 is exactly guest edge 640. Unwritten
   // today; guest column 640's, its exact owner, by the snapped way.
   const std::size_t tie = 426 * 2;
@@ -482,9 +479,8 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   std::ifstream committed(SCENE_GPU_PICTURE_SOURCE_PATH, std::ios::binary);
   const std::string committed_png((std::istreambuf_iterator<char>(committed)),
                                   std::istreambuf_iterator<char>());
-  EXPECT_TRUE(committed_png == png)
-      << "the render differs from " << SCENE_GPU_PICTURE_SOURCE_PATH << "; the new picture is "
-      << path;
+  EXPECT_TRUE(committed_png == png) << "the render differs from " << SCENE_GPU_PICTURE_SOURCE_PATH
+                                    << "; the new picture is " << path;
 }
 
 }  // namespace
