@@ -156,6 +156,18 @@ TEST(MapScenePixelViewport, MapsOrRefusesBitForBit) {
        {16384, 1, 1, 16384},
        {0, 0, 16384, 1, 0, 1},
        SceneViewport{0, 0, 1, 16384, 0, 1}},
+      // x * 15 / 3 is exact in double and lies halfway between two floats:
+      // the even one, not the one a quotient rounded first would give
+      // (0x1.e4a262p+5).
+      {"a tie between two floats goes to the even one",
+       {3, 1, 15, 1},
+       {0x1.83b51cp+3f, 0, 3, 1, 0, 1},
+       SceneViewport{0x1.e4a264p+5f, 0, 15, 1, 0, 1}},
+      // Here the even float is the smaller one; away from zero is 0x1.486d72p+5.
+      {"a tie goes to the even float below",
+       {3, 1, 15, 1},
+       {0x1.06bdf4p+3f, 0, 3, 1, 0, 1},
+       SceneViewport{0x1.486d70p+5f, 0, 15, 1, 0, 1}},
       {"guest width 0", {0, 720, 853, 480}, Full(), std::nullopt},
       {"host height 16385", {1280, 720, 853, 16385}, Full(), std::nullopt},
       {"guest height 2^32-1",
