@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -245,22 +246,7 @@ struct EdgeInput {
   SceneEdgeRounding rounding;
 };
 
-std::uint32_t RandomSize(reference::Random& random) {
-  switch (random.Between(0, 7)) {
-    case 0:
-      return 1;
-    case 1:
-      return 16384;
-    case 2:
-      return random.Size(16300, 16384);
-    case 3:
-      return random.Size(1, 16);
-    default:
-      return random.Size(1, 16384);
-  }
-}
-
-std::int32_t RandomValue(reference::Random& random, std::uint32_t from_size) {
+std::int32_t RandomValue(test::Random& random, std::uint32_t from_size) {
   switch (random.Between(0, 6)) {
     case 0:
       return random.Coordinate(kInt32Min, kInt32Min + 100000);
@@ -276,7 +262,7 @@ std::int32_t RandomValue(reference::Random& random, std::uint32_t from_size) {
   }
 }
 
-EdgeInput RandomEdgeInput(reference::Random& random) {
+EdgeInput RandomEdgeInput(test::Random& random) {
   EdgeInput input{};
   input.rounding = kRoundings[random.Between(0, 3)];
   if (random.OneIn(4)) {
@@ -290,14 +276,14 @@ EdgeInput RandomEdgeInput(reference::Random& random) {
     input.value = static_cast<std::int32_t>(odd_value);
     return input;
   }
-  input.from_size = RandomSize(random);
-  input.to_size = RandomSize(random);
+  input.from_size = test::RandomDimension(random, test::Dimensions::kValid);
+  input.to_size = test::RandomDimension(random, test::Dimensions::kValid);
   input.value = RandomValue(random, input.from_size);
   return input;
 }
 
 TEST(MapScenePixelEdge, MatchesExactReferenceOnRandomInputs) {
-  reference::Random random(0xed9e);
+  test::Random random(0xed9e);
   int ties = 0;
   int refused = 0;
   constexpr int kInputs = 3000000;
@@ -323,7 +309,7 @@ TEST(MapScenePixelEdge, MatchesExactReferenceOnRandomInputs) {
 }
 
 TEST(MapScenePixelEdge, NeverDecreases) {
-  reference::Random random(0x3020);
+  test::Random random(0x3020);
   for (int i = 0; i < 1000000; ++i) {
     const EdgeInput input = RandomEdgeInput(random);
     const std::int32_t other =
@@ -345,9 +331,10 @@ TEST(MapScenePixelEdge, NeverDecreases) {
 }
 
 TEST(MapScenePixelEdge, EqualSizesMapEveryCoordinateToItself) {
-  reference::Random random(0x1d);
+  test::Random random(0x1d);
   for (int i = 0; i < 1000000; ++i) {
-    const std::uint32_t size = RandomSize(random);
+    const std::uint32_t size =
+        test::RandomDimension(random, test::Dimensions::kValid);
     const std::int32_t value = i < 3 ? (i == 0   ? kInt32Min
                                         : i == 1 ? kInt32Max
                                                  : 0)
@@ -360,7 +347,7 @@ TEST(MapScenePixelEdge, EqualSizesMapEveryCoordinateToItself) {
 }
 
 TEST(MapScenePixelEdge, NearestIsSymmetricUnderNegation) {
-  reference::Random random(0x5e);
+  test::Random random(0x5e);
   for (int i = 0; i < 1000000; ++i) {
     const EdgeInput input = RandomEdgeInput(random);
     if (input.value == kInt32Min) {

@@ -47,12 +47,15 @@ struct SceneSurfaceMapping {
 // is non-empty exactly when left < right and top < bottom. Coordinates may be
 // negative or lie beyond a surface. For example
 // {.left = 0, .top = 0, .right = 1280, .bottom = 720} is a whole 1280 x 720
-// surface.
+// surface. Two rects are equal when their four edges are.
 struct ScenePixelRect {
   std::int32_t left = 0;
   std::int32_t top = 0;
   std::int32_t right = 0;
   std::int32_t bottom = 0;
+
+  friend bool operator==(const ScenePixelRect&,
+                         const ScenePixelRect&) = default;
 };
 
 // A viewport in rasterizer form: origin and extent in pixels of the surface
@@ -67,11 +70,15 @@ struct SceneViewport {
 };
 
 // A pixel copy between two scene surfaces, in host pixels of each. The
-// footprint on the destination has the width and height of `source`.
+// footprint on the destination has the width and height of `source`. Two
+// plans are equal when every field is.
 struct ScenePixelCopyPlan {
   ScenePixelRect source;
   std::int32_t dest_x = 0;
   std::int32_t dest_y = 0;
+
+  friend bool operator==(const ScenePixelCopyPlan&,
+                         const ScenePixelCopyPlan&) = default;
 };
 
 // Where a mapped coordinate that falls between two integers goes.

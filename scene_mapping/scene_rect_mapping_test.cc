@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 
@@ -139,25 +140,7 @@ TEST(MapScenePixelRect, MapsEdgesOrRefuses) {
   }
 }
 
-SceneSurfaceMapping RandomMapping(reference::Random& random) {
-  const auto size = [&random]() -> std::uint32_t {
-    switch (random.Between(0, 9)) {
-      case 0:
-        return 1;
-      case 1:
-        return 16384;
-      case 2:
-        return random.OneIn(2) ? 0 : random.Size(16385, 0xffffffffu);
-      case 3:
-        return random.Size(1, 64);
-      default:
-        return random.Size(1, 16384);
-    }
-  };
-  return {size(), size(), size(), size()};
-}
-
-std::int32_t RandomEdge(reference::Random& random, std::uint32_t guest) {
+std::int32_t RandomEdge(test::Random& random, std::uint32_t guest) {
   switch (random.Between(0, 5)) {
     case 0:
       return random.Coordinate(kInt32Min, kInt32Min + 1000);
@@ -172,7 +155,7 @@ std::int32_t RandomEdge(reference::Random& random, std::uint32_t guest) {
   }
 }
 
-std::int32_t RandomFarEdge(reference::Random& random, std::int32_t near,
+std::int32_t RandomFarEdge(test::Random& random, std::int32_t near,
                            std::uint32_t guest) {
   switch (random.Between(0, 3)) {
     case 0:
@@ -186,11 +169,12 @@ std::int32_t RandomFarEdge(reference::Random& random, std::int32_t near,
 }
 
 TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
-  reference::Random random(0x2ec7);
+  test::Random random(0x2ec7);
   int mapped = 0;
   constexpr int kInputs = 1000000;
   for (int i = 0; i < kInputs; ++i) {
-    const SceneSurfaceMapping mapping = RandomMapping(random);
+    const SceneSurfaceMapping mapping =
+        test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
     ScenePixelRect rect;
     rect.left = RandomEdge(random, mapping.guest_width);
     rect.top = RandomEdge(random, mapping.guest_height);
@@ -207,7 +191,7 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
     ASSERT_EQ(MapScenePixelRect(mapping, rect, rounding), want)
         << mapping.guest_width << "x" << mapping.guest_height << " on "
         << mapping.host_width << "x" << mapping.host_height << " rect "
-        << testing::PrintToString(rect) << " rounding "
+        << reference::Describe(rect) << " rounding "
         << static_cast<std::uint32_t>(rounding);
   }
   EXPECT_GT(mapped, kInputs / 20);
@@ -218,7 +202,7 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
 // span from the first mapped edge to the last is covered with no gap and no
 // overlap. A rect that collapses covers nothing, and its neighbours meet.
 TEST(MapScenePixelRect, AdjacentRectsTileTheHostSpan) {
-  reference::Random random(0x7113);
+  test::Random random(0x7113);
   std::vector<std::int32_t> cuts;
   int rows_with_collapse = 0;
   constexpr int kRows = 20000;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
+
+using reference::Describe;
+using reference::SameBits;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -24,33 +29,12 @@ const float kSmallestSubnormal = std::numeric_limits<float>::denorm_min();
 // 0x1.ffffffp+127: halfway between the largest float and 2^128.
 constexpr double kOverflowBoundary = 0x1.ffffffp+127;
 
-std::string Describe(const std::optional<SceneViewport>& v) {
-  if (!v) {
-    return "nothing";
-  }
-  std::ostringstream out;
-  out.precision(9);
-  out << "{";
-  for (const float f :
-       {v->x, v->y, v->width, v->height, v->min_depth, v->max_depth}) {
-    out << f << " (0x" << std::hex << std::bit_cast<std::uint32_t>(f)
-        << std::dec << ") ";
-  }
-  out << "}";
-  return out.str();
-}
-
-bool SameBits(const std::optional<SceneViewport>& a,
-              const std::optional<SceneViewport>& b) {
-  if (!a || !b) {
-    return a.has_value() == b.has_value();
-  }
-  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-  return bits(a->x) == bits(b->x) && bits(a->y) == bits(b->y) &&
-         bits(a->width) == bits(b->width) &&
-         bits(a->height) == bits(b->height) &&
-         bits(a->min_depth) == bits(b->min_depth) &&
-         bits(a->max_depth) == bits(b->max_depth);
+std::string Mismatch(const SceneSurfaceMapping& mapping,
+                     const SceneViewport& viewport,
+                     const std::optional<SceneViewport>& got,
+                     const std::optional<SceneViewport>& want) {
+  return "mapping " + Describe(mapping) + "\nviewport " + Describe(viewport) +
+         "\ngot " + Describe(got) + "\nwant " + Describe(want);
 }
 
 SceneViewport Full() { return {0.0f, 0.0f, 1280.0f, 720.0f, 0.0f, 1.0f}; }
@@ -172,6 +156,18 @@ TEST(MapScenePixelViewport, MapsOrRefusesBitForBit) {
        {16384, 1, 1, 16384},
        {0, 0, 16384, 1, 0, 1},
        SceneViewport{0, 0, 1, 16384, 0, 1}},
+      // x * 15 / 3 is exact in double and lies halfway between two floats:
+      // the even one, not the one a quotient rounded first would give
+      // (0x1.e4a262p+5).
+      {"a tie between two floats goes to the even one",
+       {3, 1, 15, 1},
+       {0x1.83b51cp+3f, 0, 3, 1, 0, 1},
+       SceneViewport{0x1.e4a264p+5f, 0, 15, 1, 0, 1}},
+      // Here the even float is the smaller one; away from zero is 0x1.486d72p+5.
+      {"a tie goes to the even float below",
+       {3, 1, 15, 1},
+       {0x1.06bdf4p+3f, 0, 3, 1, 0, 1},
+       SceneViewport{0x1.486d70p+5f, 0, 15, 1, 0, 1}},
       {"guest width 0", {0, 720, 853, 480}, Full(), std::nullopt},
       {"host height 16385", {1280, 720, 853, 16385}, Full(), std::nullopt},
       {"guest height 2^32-1",
@@ -259,7 +255,7 @@ TEST(MapScenePixelViewport, OverflowsExactlyFromHalfwayAboveTheLargestFloat) {
   EXPECT_GT(below, 0);
 }
 
-float RandomFloat(reference::Random& random, std::uint32_t guest) {
+float RandomFloat(test::Random& random, std::uint32_t guest) {
   const auto bits = [](std::uint32_t b) { return std::bit_cast<float>(b); };
   const float sign = random.OneIn(2) ? 1.0f : -1.0f;
   switch (random.Between(0, 11)) {
@@ -283,7 +279,7 @@ float RandomFloat(reference::Random& random, std::uint32_t guest) {
   }
 }
 
-float RandomDepth(reference::Random& random) {
+float RandomDepth(test::Random& random) {
   switch (random.Between(0, 5)) {
     case 0:
       return RandomFloat(random, 1);
@@ -294,28 +290,14 @@ float RandomDepth(reference::Random& random) {
   }
 }
 
-std::uint32_t RandomDimension(reference::Random& random) {
-  switch (random.Between(0, 11)) {
-    case 0:
-      return 1;
-    case 1:
-      return 16384;
-    case 2:
-      return random.OneIn(2) ? 0 : random.Size(16385, 0xffffffffu);
-    default:
-      return random.Size(1, 16384);
-  }
-}
-
 TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
-  reference::Random random(0xf10a7);
+  test::Random random(0xf10a7);
   int mapped = 0;
   int refused_after_scaling = 0;
   constexpr int kInputs = 1000000;
   for (int i = 0; i < kInputs; ++i) {
-    const SceneSurfaceMapping mapping{
-        RandomDimension(random), RandomDimension(random),
-        RandomDimension(random), RandomDimension(random)};
+    const SceneSurfaceMapping mapping =
+        test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
     const SceneViewport viewport{RandomFloat(random, mapping.guest_width),
                                  RandomFloat(random, mapping.guest_height),
                                  RandomFloat(random, mapping.guest_width),
@@ -333,10 +315,7 @@ TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
       ++refused_after_scaling;
     }
     ASSERT_TRUE(SameBits(got, want))
-        << "mapping " << mapping.guest_width << "x" << mapping.guest_height
-        << " on " << mapping.host_width << "x" << mapping.host_height
-        << "\nviewport " << Describe(viewport) << "\ngot " << Describe(got)
-        << "\nwant " << Describe(want);
+        << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 20);
   EXPECT_GT(refused_after_scaling, kInputs / 1000);
@@ -462,19 +441,19 @@ TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
 // A guest viewport on integer edges snaps to the PixelCenter rect as floats,
 // where those are floats.
 TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
-  reference::Random random(0x5a1d);
+  test::Random random(0x5a1d);
   int mapped = 0;
   constexpr int kInputs = 200000;
   for (int i = 0; i < kInputs; ++i) {
-    const SceneSurfaceMapping mapping{
-        RandomDimension(random), RandomDimension(random),
-        RandomDimension(random), RandomDimension(random)};
-    const std::int32_t left = random.Coordinate(
-        -2 * std::int64_t{mapping.guest_width} - 2,
-        2 * std::int64_t{mapping.guest_width});
-    const std::int32_t top = random.Coordinate(
-        -2 * std::int64_t{mapping.guest_height} - 2,
-        2 * std::int64_t{mapping.guest_height});
+    const SceneSurfaceMapping mapping =
+        test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
+    // An invalid mapping may have any guest size here.
+    const std::int64_t width =
+        std::min(mapping.guest_width, kMaxSceneSurfaceDimension);
+    const std::int64_t height =
+        std::min(mapping.guest_height, kMaxSceneSurfaceDimension);
+    const std::int32_t left = random.Coordinate(-2 * width - 2, 2 * width);
+    const std::int32_t top = random.Coordinate(-2 * height - 2, 2 * height);
     const ScenePixelRect whole{.left = left,
                                .top = top,
                                .right = left + random.Coordinate(1, 40000),
@@ -506,10 +485,7 @@ TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
     }
     const auto got = MapScenePixelViewportSnapped(mapping, viewport);
     ASSERT_TRUE(SameBits(got, want))
-        << "mapping " << mapping.guest_width << "x" << mapping.guest_height
-        << " on " << mapping.host_width << "x" << mapping.host_height
-        << "\nviewport " << Describe(viewport) << "\ngot " << Describe(got)
-        << "\nwant " << Describe(want);
+        << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 2);
 }
@@ -517,7 +493,7 @@ TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
 // Floats built to land on, and next to, exact host pixel centres: k / 2
 // host pixels is k * guest / (2 * host) guest pixels, and a float of that
 // value exists when the quotient has few enough significant bits.
-float RandomNearTie(reference::Random& random, std::uint32_t host,
+float RandomNearTie(test::Random& random, std::uint32_t host,
                     std::uint32_t guest) {
   const double tie = static_cast<double>(2 * random.Between(-4096, 4096) + 1) *
                      guest / (2.0 * host);
@@ -530,29 +506,33 @@ float RandomNearTie(reference::Random& random, std::uint32_t host,
 }
 
 TEST(MapScenePixelViewportSnapped, MatchesExactReferenceBitForBit) {
-  reference::Random random(0x5a9);
+  test::Random random(0x5a9);
   int mapped = 0;
   constexpr int kInputs = 200000;
   for (int i = 0; i < kInputs; ++i) {
     const SceneSurfaceMapping mapping =
-        random.OneIn(4) ? SceneSurfaceMapping{random.Size(1, 8), random.Size(1, 8),
-                                              random.Size(1, 8), random.Size(1, 8)}
-                        : SceneSurfaceMapping{RandomDimension(random),
-                                              RandomDimension(random),
-                                              RandomDimension(random),
-                                              RandomDimension(random)};
+        random.OneIn(4)
+            ? SceneSurfaceMapping{random.Size(1, 8), random.Size(1, 8),
+                                  random.Size(1, 8), random.Size(1, 8)}
+            : test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
     const auto coordinate = [&](std::uint32_t host, std::uint32_t guest) {
       if (ValidSceneSurfaceMapping(mapping) && random.OneIn(2)) {
         return RandomNearTie(random, host, guest);
       }
       return RandomFloat(random, guest);
     };
-    SceneViewport viewport{coordinate(mapping.host_width, mapping.guest_width),
-                           coordinate(mapping.host_height, mapping.guest_height),
-                           coordinate(mapping.host_width, mapping.guest_width),
-                           coordinate(mapping.host_height, mapping.guest_height),
-                           RandomDepth(random),
-                           RandomDepth(random)};
+    const auto horizontal = [&] {
+      return coordinate(mapping.host_width, mapping.guest_width);
+    };
+    const auto vertical = [&] {
+      return coordinate(mapping.host_height, mapping.guest_height);
+    };
+    const float x = horizontal();
+    const float y = vertical();
+    const float width = horizontal();
+    const float height = vertical();
+    SceneViewport viewport{
+        x, y, width, height, RandomDepth(random), RandomDepth(random)};
     if (random.OneIn(2)) {
       viewport.width = std::fabs(viewport.width);
       viewport.height = std::fabs(viewport.height);
@@ -561,10 +541,7 @@ TEST(MapScenePixelViewportSnapped, MatchesExactReferenceBitForBit) {
     const auto got = MapScenePixelViewportSnapped(mapping, viewport);
     mapped += want ? 1 : 0;
     ASSERT_TRUE(SameBits(got, want))
-        << "mapping " << mapping.guest_width << "x" << mapping.guest_height
-        << " on " << mapping.host_width << "x" << mapping.host_height
-        << "\nviewport " << Describe(viewport) << "\ngot " << Describe(got)
-        << "\nwant " << Describe(want);
+        << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 20);
 }
