@@ -95,45 +95,50 @@ void RenderGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
   ASSERT_EQ(pixels->size(), 1u);
 }
 
-class SceneConstantsOnLavapipe : public LavapipeTest {
- protected:
-  // Renders the grid pass at mapping's host size; checks every host pixel.
-  void RenderAndCheck(const SceneSurfaceMapping& mapping) {
-    const std::optional<GridPass> pass = MakeGridPass(mapping);
-    ASSERT_TRUE(pass.has_value());
-    const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
-    std::vector<TargetPixels> pixels;
-    ASSERT_NO_FATAL_FAILURE(
-        RenderGridPass(*renderer_, quad_shader_, pixel_shader, mapping, *pass, &pixels));
+// Renders the grid pass at mapping's host size and checks every host pixel.
+void CheckGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
+                   const SpirvCode& pixel_shader, const SceneSurfaceMapping& mapping) {
+  const std::optional<GridPass> pass = MakeGridPass(mapping);
+  ASSERT_TRUE(pass.has_value());
+  std::vector<TargetPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(
+      RenderGridPass(renderer, quad_shader, pixel_shader, mapping, *pass, &pixels));
 
-    const float scale_x = pass->scene.pixel_scale[0];
-    const float scale_y = pass->scene.pixel_scale[1];
-    std::vector<std::uint32_t> want_x(mapping.host_width);
-    for (std::uint32_t x = 0; x < mapping.host_width; ++x) {
-      want_x[x] = FloatBits(GuestPixelPosition(x, scale_x));
-    }
-    std::uint64_t wrong_position = 0;
-    std::uint64_t wrong_size = 0;
-    std::string first_wrong;
-    const float* texel = pixels[0].data();
-    for (std::uint32_t y = 0; y < mapping.host_height; ++y) {
-      const std::uint32_t want_y = FloatBits(GuestPixelPosition(y, scale_y));
-      for (std::uint32_t x = 0; x < mapping.host_width; ++x, texel += 4) {
-        const float* want_size = pass->want_size[x % 17];
-        const bool position_ok = FloatBits(texel[0]) == want_x[x] && FloatBits(texel[1]) == want_y;
-        const bool size_ok = FloatBits(texel[2]) == FloatBits(want_size[0]) &&
-                             FloatBits(texel[3]) == FloatBits(want_size[1]);
-        wrong_position += position_ok ? 0 : 1;
-        wrong_size += size_ok ? 0 : 1;
-        if ((!position_ok || !size_ok) && first_wrong.empty()) {
-          first_wrong = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): got (" +
-                        std::to_string(texel[0]) + ", " + std::to_string(texel[1]) + ", " +
-                        std::to_string(texel[2]) + ", " + std::to_string(texel[3]) + ")";
-        }
+  const float scale_x = pass->scene.pixel_scale[0];
+  const float scale_y = pass->scene.pixel_scale[1];
+  std::vector<std::uint32_t> want_x(mapping.host_width);
+  for (std::uint32_t x = 0; x < mapping.host_width; ++x) {
+    want_x[x] = FloatBits(GuestPixelPosition(x, scale_x));
+  }
+  std::uint64_t wrong_position = 0;
+  std::uint64_t wrong_size = 0;
+  std::string first_wrong;
+  const float* texel = pixels[0].data();
+  for (std::uint32_t y = 0; y < mapping.host_height; ++y) {
+    const std::uint32_t want_y = FloatBits(GuestPixelPosition(y, scale_y));
+    for (std::uint32_t x = 0; x < mapping.host_width; ++x, texel += 4) {
+      const float* want_size = pass->want_size[x % 17];
+      const bool position_ok = FloatBits(texel[0]) == want_x[x] && FloatBits(texel[1]) == want_y;
+      const bool size_ok = FloatBits(texel[2]) == FloatBits(want_size[0]) &&
+                           FloatBits(texel[3]) == FloatBits(want_size[1]);
+      wrong_position += position_ok ? 0 : 1;
+      wrong_size += size_ok ? 0 : 1;
+      if ((!position_ok || !size_ok) && first_wrong.empty()) {
+        first_wrong = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): got (" +
+                      std::to_string(texel[0]) + ", " + std::to_string(texel[1]) + ", " +
+                      std::to_string(texel[2]) + ", " + std::to_string(texel[3]) + ")";
       }
     }
-    EXPECT_EQ(wrong_position, 0u) << first_wrong;
-    EXPECT_EQ(wrong_size, 0u) << first_wrong;
+  }
+  EXPECT_EQ(wrong_position, 0u) << first_wrong;
+  EXPECT_EQ(wrong_size, 0u) << first_wrong;
+}
+
+class SceneConstantsOnLavapipe : public LavapipeTest {
+ protected:
+  void RenderAndCheck(const SceneSurfaceMapping& mapping) {
+    const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
+    CheckGridPass(*renderer_, quad_shader_, pixel_shader, mapping);
   }
 };
 
@@ -154,19 +159,12 @@ TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt3840x2160On3727x2097)
 
 class SceneConstantsUnderValidation : public ValidatedLavapipeTest {};
 
-// The same pass under the validation layer: the descriptor layout, the
-// buffer sizes and the targets match the shader (a mismatch crashes
-// lavapipe instead of failing), and the layer reports nothing.
+// The same pass and checks under the validation layer: the descriptor
+// layout, the buffer sizes and the targets match the shader (a mismatch
+// crashes lavapipe instead of failing), and the layer reports nothing.
 TEST_F(SceneConstantsUnderValidation, GridPassReportsNoMessage) {
-  const SceneSurfaceMapping mapping{1280, 720, 853, 480};
-  const std::optional<GridPass> pass = MakeGridPass(mapping);
-  ASSERT_TRUE(pass.has_value());
   const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
-  std::vector<TargetPixels> pixels;
-  ASSERT_NO_FATAL_FAILURE(
-      RenderGridPass(*renderer_, quad_shader_, pixel_shader, mapping, *pass, &pixels));
-  const float* last = pixels[0].data() + (pixels[0].size() - 4);
-  EXPECT_EQ(FloatBits(last[0]), FloatBits(GuestPixelPosition(852, pass->scene.pixel_scale[0])));
+  CheckGridPass(*renderer_, quad_shader_, pixel_shader, {1280, 720, 853, 480});
 }
 
 }  // namespace
