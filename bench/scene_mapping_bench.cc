@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "scene_mapping/scene_mapping.h"
+#include "testing/random.h"
 
 namespace scene_resolution {
 namespace {
@@ -18,24 +19,8 @@ namespace {
 constexpr std::size_t kInputs = 4096;  // a power of two, walked by masking
 
 // Deterministic inputs, the same in every run.
-class Random {
- public:
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-  }
-  // Uniform in [lo, hi].
-  std::int32_t Between(std::int32_t lo, std::int32_t hi) {
-    const auto span = static_cast<std::uint64_t>(std::int64_t{hi} - lo + 1);
-    return static_cast<std::int32_t>(lo +
-                                     static_cast<std::int64_t>(Next() % span));
-  }
-
- private:
-  std::uint64_t state_ = 0x5ce7e;
-};
+constexpr std::uint64_t kSeed = 0x5ce7e;
+using test::Random;
 
 // Scene-resolution pairs a renderer meets, the 1280x720 on 853x480 case
 // most often.
@@ -53,12 +38,12 @@ std::int32_t Dim(std::uint32_t size) { return static_cast<std::int32_t>(size); }
 // A rect inside the guest surface, a fifth of them a few pixels wide.
 ScenePixelRect PickRect(Random& random, const SceneSurfaceMapping& m) {
   const bool thin = random.Next() % 5 == 0;
-  const std::int32_t width =
-      thin ? random.Between(1, 4) : random.Between(1, Dim(m.guest_width));
-  const std::int32_t height =
-      thin ? random.Between(1, 4) : random.Between(1, Dim(m.guest_height));
-  const std::int32_t left = random.Between(0, Dim(m.guest_width) - width);
-  const std::int32_t top = random.Between(0, Dim(m.guest_height) - height);
+  const std::int32_t width = thin ? random.Coordinate(1, 4)
+                                 : random.Coordinate(1, Dim(m.guest_width));
+  const std::int32_t height = thin ? random.Coordinate(1, 4)
+                                  : random.Coordinate(1, Dim(m.guest_height));
+  const std::int32_t left = random.Coordinate(0, Dim(m.guest_width) - width);
+  const std::int32_t top = random.Coordinate(0, Dim(m.guest_height) - height);
   return {
       .left = left, .top = top, .right = left + width, .bottom = top + height};
 }
@@ -97,7 +82,7 @@ struct CopyInput {
 
 const std::array<EdgeInput, kInputs>& EdgeInputs() {
   static const auto inputs = [] {
-    Random random;
+    Random random(kSeed);
     std::array<EdgeInput, kInputs> out{};
     for (EdgeInput& in : out) {
       const SceneSurfaceMapping& m = PickMapping(random);
@@ -105,7 +90,7 @@ const std::array<EdgeInput, kInputs>& EdgeInputs() {
       in.from_size = horizontal ? m.guest_width : m.guest_height;
       in.to_size = horizontal ? m.host_width : m.host_height;
       in.value =
-          random.Between(-Dim(in.from_size) / 4, Dim(in.from_size) * 5 / 4);
+          random.Coordinate(-Dim(in.from_size) / 4, Dim(in.from_size) * 5 / 4);
       in.rounding = PickRounding(random);
     }
     return out;
@@ -115,7 +100,7 @@ const std::array<EdgeInput, kInputs>& EdgeInputs() {
 
 const std::array<RectInput, kInputs>& RectInputs() {
   static const auto inputs = [] {
-    Random random;
+    Random random(kSeed);
     std::array<RectInput, kInputs> out{};
     for (RectInput& in : out) {
       in.mapping = PickMapping(random);
@@ -129,7 +114,7 @@ const std::array<RectInput, kInputs>& RectInputs() {
 
 const std::array<ViewportInput, kInputs>& ViewportInputs() {
   static const auto inputs = [] {
-    Random random;
+    Random random(kSeed);
     std::array<ViewportInput, kInputs> out{};
     for (ViewportInput& in : out) {
       in.mapping = PickMapping(random);
@@ -156,15 +141,15 @@ const std::array<ViewportInput, kInputs>& ViewportInputs() {
 // footprints match and a plan comes back.
 const std::array<CopyInput, kInputs>& CopyInputs() {
   static const auto inputs = [] {
-    Random random;
+    Random random(kSeed);
     std::array<CopyInput, kInputs> out{};
     for (CopyInput& in : out) {
       in.mapping = PickMapping(random);
       in.rect = PickRect(random, in.mapping);
       const std::int32_t width = in.rect.right - in.rect.left;
       const std::int32_t height = in.rect.bottom - in.rect.top;
-      in.dest_x = random.Between(0, Dim(in.mapping.guest_width) - width);
-      in.dest_y = random.Between(0, Dim(in.mapping.guest_height) - height);
+      in.dest_x = random.Coordinate(0, Dim(in.mapping.guest_width) - width);
+      in.dest_y = random.Coordinate(0, Dim(in.mapping.guest_height) - height);
       if (random.Next() % 2 == 0) {
         in.rect = {.left = 0, .top = 0, .right = width, .bottom = height};
         in.dest_x = 0;
@@ -244,17 +229,23 @@ void BM_NaiveFloatRect(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveFloatRect);
 
-void BM_MapScenePixelViewport(benchmark::State& state) {
+// The two viewport mappings on the same inputs.
+template <std::optional<SceneViewport> (*kMap)(const SceneSurfaceMapping&,
+                                               SceneViewport)>
+void BM_Viewport(benchmark::State& state) {
   const auto& inputs = ViewportInputs();
   std::size_t i = 0;
   for (auto _ : state) {
     const ViewportInput& in = inputs[i];
-    benchmark::DoNotOptimize(MapScenePixelViewport(in.mapping, in.viewport));
+    benchmark::DoNotOptimize(kMap(in.mapping, in.viewport));
     i = (i + 1) & (kInputs - 1);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MapScenePixelViewport);
+BENCHMARK(BM_Viewport<&MapScenePixelViewport>)
+    ->Name("BM_MapScenePixelViewport");
+BENCHMARK(BM_Viewport<&MapScenePixelViewportSnapped>)
+    ->Name("BM_MapScenePixelViewportSnapped");
 
 void BM_PlanScenePixelCopy(benchmark::State& state) {
   const auto& inputs = CopyInputs();

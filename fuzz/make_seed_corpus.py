@@ -122,7 +122,7 @@ def mapping(gw, gh, hw, hh):
     return size(gw) + size(gh) + size(hw) + size(hh)
 
 
-NEAREST, FLOOR, CEIL = 0, 1, 2
+NEAREST, FLOOR, CEIL, PIXEL_CENTER = 0, 1, 2, 3
 M = (1280, 720, 853, 480)
 
 
@@ -183,6 +183,12 @@ MAPPING_SEEDS = {
                                  (-2, 3, 2), vp(0.0, 0.0, DENORM_MIN, 1.0, 0.0, 1.0)),
     "rect_by_extent.bin": case(M, "copy", (1200, 0, 100, 100), (0, -5), NEAREST, (1, 3, 2),
                                vp(-1280.0, 0.0, 10.0, 10.0, 0.0, 0.0), rect_by_extent=True),
+    "pixel_center_split.bin": case(M, "copy", (-640, 0, 640, 720), (0, 0), PIXEL_CENTER,
+                                   (640, 1280, 853), vp(640.0, 0.0, 640.0, 720.0, 0.0, 1.0)),
+    "snapped_fractional_tie.bin": case((3, 3, 2, 2), "copy", (0, 0, 3, 3), (0, 0), PIXEL_CENTER,
+                                       (-1, 2, 1), vp(0.75, 0.75, 0.75, 2.25, 0.0, 1.0)),
+    "snapped_sum_past_tie.bin": case((2, 2, 1, 1), "copy", (1, 1, 2, 2), (0, 0), PIXEL_CENTER,
+                                     (3, 2, 1), vp(1.0, 1.0, 2.0 ** -100, 2.0, 0.0, 1.0)),
 }
 
 

@@ -4,13 +4,15 @@
 // destination position, a rounding mode, a single edge with its two sizes
 // and a viewport (the layout is below; missing bytes read as zero). Every
 // function of the library is called on them and its answer is compared with
-// a model written here, independently of the library, from the rules the
-// header states: exact rational rounding for edges, edge-by-edge rects,
-// double-precision viewports rounded once, and copy plans accepted exactly
-// when they are one-to-one inside both surfaces. The promises a caller
-// relies on without checking are asserted on their own as well: returned
-// rects are non-empty, returned viewports are finite with positive extents,
-// returned plans keep their four bounds. Any violation aborts, which
+// the reference model the unit tests use (testing/scene_mapping_reference.h),
+// written independently of the library from the rules the header states:
+// exact rational rounding for edges, edge-by-edge rects, double-precision
+// viewports rounded once, snapped viewports on exact PixelCenter edges, and
+// copy plans accepted exactly when they are one-to-one inside both
+// surfaces. The promises a caller relies on without checking are asserted
+// on their own as well: returned rects are non-empty, returned viewports
+// are finite with positive extents, snapped ones on integer edges, returned
+// plans keep their four bounds. Any violation aborts, which
 // libFuzzer reports as a crash and keeps as an artifact; the library itself
 // runs under AddressSanitizer and UndefinedBehaviorSanitizer.
 //
@@ -25,12 +27,13 @@
 //   rect: one form byte (even: four coordinate fields; odd: left and top,
 //         then width and height added to them, saturated), then the fields;
 //   dest_x, dest_y: coordinate fields;
-//   rounding: one byte (below 192: the enumerator of its value modulo 3;
+//   rounding: one byte (below 192: the enumerator of its value modulo 4;
 //             else the byte itself, which names no enumerator);
 //   edge: one coordinate field and two size fields;
 //   viewport: six float fields (x, y, width, height, min_depth, max_depth).
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +43,7 @@
 #include <optional>
 
 #include "scene_mapping/scene_mapping.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -74,8 +78,8 @@ class ByteReader {
   std::size_t offset_ = 0;
 };
 
-constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+using reference::kInt32Max;
+using reference::kInt32Min;
 
 std::uint32_t DecodeSize(ByteReader& in) {
   static constexpr std::uint32_t kSizes[] = {
@@ -198,156 +202,19 @@ ScenePixelRect DecodeRect(ByteReader& in) {
   return rect;
 }
 
-// ---- The model -------------------------------------------------------------
-
-bool ModelValid(const SceneSurfaceMapping& m) {
-  const auto in_range = [](std::uint32_t size) {
-    return size >= 1 && size <= kMaxSceneSurfaceDimension;
-  };
-  return in_range(m.guest_width) && in_range(m.guest_height) && in_range(m.host_width) &&
-         in_range(m.host_height);
-}
-
-bool ModelSameScale(const SceneSurfaceMapping& a, const SceneSurfaceMapping& b) {
-  if (!ModelValid(a) || !ModelValid(b)) return false;
-  // host_a / guest_a == host_b / guest_b, both sides below 2^28.
-  return std::uint64_t{a.host_width} * b.guest_width == std::uint64_t{b.host_width} * a.guest_width &&
-         std::uint64_t{a.host_height} * b.guest_height ==
-             std::uint64_t{b.host_height} * a.guest_height;
-}
-
-std::optional<std::int32_t> ModelEdge(std::int32_t value, std::uint32_t from, std::uint32_t to,
-                                      SceneEdgeRounding rounding) {
-  if (from < 1 || from > kMaxSceneSurfaceDimension || to < 1 || to > kMaxSceneSurfaceDimension) {
-    return std::nullopt;
-  }
-  if (rounding != SceneEdgeRounding::Nearest && rounding != SceneEdgeRounding::Floor &&
-      rounding != SceneEdgeRounding::Ceil) {
-    return std::nullopt;
-  }
-  // |p| <= 2^31 * 2^14, so p, 2|p| and every sum below fit in 64 bits.
-  const std::int64_t p = std::int64_t{value} * std::int64_t{to};
-  const std::int64_t d = std::int64_t{from};
-  const std::int64_t magnitude = p < 0 ? -p : p;
-  std::int64_t r = 0;
-  switch (rounding) {
-    case SceneEdgeRounding::Floor:
-      r = p >= 0 ? p / d : -((magnitude + d - 1) / d);
-      break;
-    case SceneEdgeRounding::Ceil:
-      r = p >= 0 ? (p + d - 1) / d : -(magnitude / d);
-      break;
-    case SceneEdgeRounding::Nearest: {
-      // floor(|p| / d + 1/2): a half goes up in magnitude, away from zero.
-      const std::int64_t rounded = (2 * magnitude + d) / (2 * d);
-      r = p < 0 ? -rounded : rounded;
-      break;
-    }
-  }
-  if (r < kInt32Min || r > kInt32Max) return std::nullopt;
-  return static_cast<std::int32_t>(r);
-}
-
-std::optional<ScenePixelRect> ModelRect(const SceneSurfaceMapping& m, const ScenePixelRect& rect,
-                                        SceneEdgeRounding rounding) {
-  if (!ModelValid(m)) return std::nullopt;
-  if (rect.left >= rect.right || rect.top >= rect.bottom) return std::nullopt;
-  const auto left = ModelEdge(rect.left, m.guest_width, m.host_width, rounding);
-  const auto right = ModelEdge(rect.right, m.guest_width, m.host_width, rounding);
-  const auto top = ModelEdge(rect.top, m.guest_height, m.host_height, rounding);
-  const auto bottom = ModelEdge(rect.bottom, m.guest_height, m.host_height, rounding);
-  if (!left || !right || !top || !bottom) return std::nullopt;
-  if (*left >= *right || *top >= *bottom) return std::nullopt;
-  return ScenePixelRect{.left = *left, .top = *top, .right = *right, .bottom = *bottom};
-}
-
-bool Finite(float value) {
-  return (std::bit_cast<std::uint32_t>(value) & 0x7F800000u) != 0x7F800000u;
-}
-
-float Scale(float value, std::uint32_t host, std::uint32_t guest) {
-  // IEEE conversion of the double quotient: out of range gives an infinity,
-  // which the finiteness check then refuses.
-  return static_cast<float>(static_cast<double>(value) * static_cast<double>(host) /
-                            static_cast<double>(guest));
-}
-
-std::optional<SceneViewport> ModelViewport(const SceneSurfaceMapping& m, const SceneViewport& v) {
-  if (!ModelValid(m)) return std::nullopt;
-  if (!Finite(v.x) || !Finite(v.y) || !Finite(v.width) || !Finite(v.height) ||
-      !Finite(v.min_depth) || !Finite(v.max_depth)) {
-    return std::nullopt;
-  }
-  if (!(v.width > 0.0f) || !(v.height > 0.0f)) return std::nullopt;
-  if (!(v.min_depth >= 0.0f) || !(v.min_depth <= v.max_depth) || !(v.max_depth <= 1.0f)) {
-    return std::nullopt;
-  }
-  SceneViewport out = v;
-  out.x = v.x == 0.0f ? 0.0f : Scale(v.x, m.host_width, m.guest_width);
-  out.y = v.y == 0.0f ? 0.0f : Scale(v.y, m.host_height, m.guest_height);
-  out.width = v.width == static_cast<float>(m.guest_width)
-                  ? static_cast<float>(m.host_width)
-                  : Scale(v.width, m.host_width, m.guest_width);
-  out.height = v.height == static_cast<float>(m.guest_height)
-                   ? static_cast<float>(m.host_height)
-                   : Scale(v.height, m.host_height, m.guest_height);
-  if (!Finite(out.x) || !Finite(out.y) || !Finite(out.width) || !Finite(out.height)) {
-    return std::nullopt;
-  }
-  if (!(out.width > 0.0f) || !(out.height > 0.0f)) return std::nullopt;
-  return out;
-}
-
-// A plan exists exactly when the copy is one-to-one in host pixels: same
-// scale, rect and footprint inside their guest surfaces, neither collapsing
-// on the host, and both host footprints of one size.
-std::optional<ScenePixelCopyPlan> ModelPlan(const SceneSurfaceMapping& source,
-                                            const SceneSurfaceMapping& dest,
-                                            const ScenePixelRect& rect, std::int32_t dest_x,
-                                            std::int32_t dest_y) {
-  if (!ModelSameScale(source, dest)) return std::nullopt;
-  if (rect.left >= rect.right || rect.top >= rect.bottom) return std::nullopt;
-  if (rect.left < 0 || rect.top < 0) return std::nullopt;
-  if (std::int64_t{rect.right} > std::int64_t{source.guest_width} ||
-      std::int64_t{rect.bottom} > std::int64_t{source.guest_height}) {
-    return std::nullopt;
-  }
-  if (dest_x < 0 || dest_y < 0) return std::nullopt;
-  const std::int64_t dest_right = std::int64_t{dest_x} + (std::int64_t{rect.right} - rect.left);
-  const std::int64_t dest_bottom = std::int64_t{dest_y} + (std::int64_t{rect.bottom} - rect.top);
-  if (dest_right > std::int64_t{dest.guest_width} || dest_bottom > std::int64_t{dest.guest_height}) {
-    return std::nullopt;
-  }
-  // Inside a guest surface of at most 16384, so these fit and map inside the host.
-  const ScenePixelRect footprint{.left = dest_x,
-                                 .top = dest_y,
-                                 .right = static_cast<std::int32_t>(dest_right),
-                                 .bottom = static_cast<std::int32_t>(dest_bottom)};
-  const auto host_source = ModelRect(source, rect, SceneEdgeRounding::Nearest);
-  const auto host_dest = ModelRect(dest, footprint, SceneEdgeRounding::Nearest);
-  if (!host_source || !host_dest) return std::nullopt;
-  if (host_source->right - host_source->left != host_dest->right - host_dest->left ||
-      host_source->bottom - host_source->top != host_dest->bottom - host_dest->top) {
-    return std::nullopt;
-  }
-  return ScenePixelCopyPlan{.source = *host_source, .dest_x = host_dest->left,
-                            .dest_y = host_dest->top};
-}
-
 // ---- The checks ------------------------------------------------------------
 
-bool SameRect(const ScenePixelRect& a, const ScenePixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+bool Finite(float value) { return reference::FiniteBits(value); }
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 void CheckEdge(std::int32_t value, std::uint32_t from, std::uint32_t to,
                SceneEdgeRounding other_rounding) {
   for (const SceneEdgeRounding rounding : {SceneEdgeRounding::Nearest, SceneEdgeRounding::Floor,
-                                           SceneEdgeRounding::Ceil, other_rounding}) {
+                                           SceneEdgeRounding::Ceil, SceneEdgeRounding::PixelCenter,
+                                           other_rounding}) {
     const auto got = MapScenePixelEdge(value, from, to, rounding);
-    const auto want = ModelEdge(value, from, to, rounding);
+    const auto want = reference::Edge(value, from, to, rounding);
     Require(got.has_value() == want.has_value(), "edge: refused exactly when the model refuses");
     if (!got) continue;
     Require(*got == *want, "edge: the exactly rounded quotient");
@@ -363,19 +230,16 @@ void CheckEdge(std::int32_t value, std::uint32_t from, std::uint32_t to,
 
 void CheckRect(const SceneSurfaceMapping& m, const ScenePixelRect& rect, SceneEdgeRounding rounding) {
   const auto got = MapScenePixelRect(m, rect, rounding);
-  const auto want = ModelRect(m, rect, rounding);
+  const auto want = reference::Rect(m, rect, rounding);
   Require(got.has_value() == want.has_value(), "rect: refused exactly when the model refuses");
   if (!got) return;
   Require(got->left < got->right && got->top < got->bottom, "rect: a mapped rect is non-empty");
-  Require(SameRect(*got, *want), "rect: every edge mapped on its own");
+  Require(*got == *want, "rect: every edge mapped on its own");
 }
 
 void CheckViewport(const SceneSurfaceMapping& m, const SceneViewport& viewport) {
-  const SceneViewport before = viewport;
   const auto got = MapScenePixelViewport(m, viewport);
-  const auto want = ModelViewport(m, viewport);
-  Require(SameBits(viewport.x, before.x) && SameBits(viewport.width, before.width),
-          "viewport: the caller's record is not changed");
+  const auto want = reference::Viewport(m, viewport);
   Require(got.has_value() == want.has_value(), "viewport: refused exactly when the model refuses");
   if (!got) return;
   Require(Finite(got->x) && Finite(got->y) && Finite(got->width) && Finite(got->height),
@@ -386,6 +250,21 @@ void CheckViewport(const SceneSurfaceMapping& m, const SceneViewport& viewport) 
   Require(SameBits(got->x, want->x) && SameBits(got->y, want->y) &&
               SameBits(got->width, want->width) && SameBits(got->height, want->height),
           "viewport: origin and extent scaled in double and rounded once");
+}
+
+bool WholeNumber(float value) { return Finite(value) && std::nearbyint(value) == value; }
+
+void CheckSnappedViewport(const SceneSurfaceMapping& m, const SceneViewport& viewport) {
+  const auto got = MapScenePixelViewportSnapped(m, viewport);
+  const auto want = reference::SnappedViewport(m, viewport);
+  Require(got.has_value() == want.has_value(), "snapped viewport: refused exactly when the model refuses");
+  if (!got) return;
+  Require(WholeNumber(got->x) && WholeNumber(got->y) && WholeNumber(got->width) &&
+              WholeNumber(got->height),
+          "snapped viewport: whole host pixels");
+  Require(got->width > 0.0f && got->height > 0.0f, "snapped viewport: positive extents");
+  Require(reference::SameBits(got, want),
+          "snapped viewport: exact PixelCenter edges, the depth range copied bit for bit");
 }
 
 void CheckPlanPromises(const SceneSurfaceMapping& source, const SceneSurfaceMapping& dest,
@@ -406,13 +285,11 @@ void CheckPlanPromises(const SceneSurfaceMapping& source, const SceneSurfaceMapp
 void CheckPlan(const SceneSurfaceMapping& source, const SceneSurfaceMapping& dest,
                const ScenePixelRect& rect, std::int32_t dest_x, std::int32_t dest_y) {
   const auto got = PlanScenePixelCopy(source, dest, rect, dest_x, dest_y);
-  const auto want = ModelPlan(source, dest, rect, dest_x, dest_y);
+  const auto want = reference::CopyPlan(source, dest, rect, dest_x, dest_y);
   Require(got.has_value() == want.has_value(), "plan: refused exactly when the model refuses");
   if (!got) return;
   CheckPlanPromises(source, dest, *got);
-  Require(SameRect(got->source, want->source) && got->dest_x == want->dest_x &&
-              got->dest_y == want->dest_y,
-          "plan: source and footprint mapped edge by edge with Nearest");
+  Require(*got == *want, "plan: source and footprint mapped edge by edge with Nearest");
 }
 
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -424,7 +301,7 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::int32_t dest_y = DecodeCoordinate(in);
   const std::uint8_t rounding_byte = in.Byte();
   const auto rounding =
-      static_cast<SceneEdgeRounding>(rounding_byte < 192 ? rounding_byte % 3 : rounding_byte);
+      static_cast<SceneEdgeRounding>(rounding_byte < 192 ? rounding_byte % 4 : rounding_byte);
   const std::int32_t edge_value = DecodeCoordinate(in);
   const std::uint32_t edge_from = DecodeSize(in);
   const std::uint32_t edge_to = DecodeSize(in);
@@ -437,12 +314,12 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   viewport.max_depth = DecodeFloat(in, 1);
 
   for (const SceneSurfaceMapping* m : {&a, &b}) {
-    Require(ValidSceneSurfaceMapping(*m) == ModelValid(*m),
+    Require(ValidSceneSurfaceMapping(*m) == reference::ValidMapping(*m),
             "valid: exactly when every dimension lies in 1 to 16384");
-    Require(SameScenePixelScale(*m, *m) == ModelValid(*m),
+    Require(SameScenePixelScale(*m, *m) == reference::ValidMapping(*m),
             "same scale: a mapping agrees with itself exactly when it is valid");
   }
-  Require(SameScenePixelScale(a, b) == ModelSameScale(a, b), "same scale: the exact cross-multiplication");
+  Require(SameScenePixelScale(a, b) == reference::SameScale(a, b), "same scale: the exact rational comparison");
   Require(SameScenePixelScale(a, b) == SameScenePixelScale(b, a), "same scale: symmetric");
 
   CheckEdge(edge_value, edge_from, edge_to, rounding);
@@ -454,6 +331,8 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
           "rect: the default rounding is Nearest");
   CheckViewport(a, viewport);
   CheckViewport(b, viewport);
+  CheckSnappedViewport(a, viewport);
+  CheckSnappedViewport(b, viewport);
   CheckPlan(a, b, rect, dest_x, dest_y);
   CheckPlan(a, a, rect, dest_x, dest_y);  // one object as both mappings
 }

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -133,7 +134,7 @@ struct MappingPair {
   std::uint32_t guest_step_y;
 };
 
-void RandomAxis(reference::Random& random, std::uint32_t& source_guest,
+void RandomAxis(test::Random& random, std::uint32_t& source_guest,
                 std::uint32_t& source_host, std::uint32_t& dest_guest,
                 std::uint32_t& dest_host, std::uint32_t& guest_step) {
   // guest : host = b : a, in lowest terms or not.
@@ -158,7 +159,7 @@ void RandomAxis(reference::Random& random, std::uint32_t& source_guest,
   guest_step = b;
 }
 
-MappingPair RandomPair(reference::Random& random) {
+MappingPair RandomPair(test::Random& random) {
   MappingPair pair{};
   RandomAxis(random, pair.source.guest_width, pair.source.host_width,
              pair.dest.guest_width, pair.dest.host_width, pair.guest_step_x);
@@ -182,7 +183,7 @@ MappingPair RandomPair(reference::Random& random) {
 
 // A near edge and a length for one axis: mostly inside the surfaces, often
 // on whole host steps so that the footprints match, sometimes anywhere.
-void RandomSpan(reference::Random& random, std::uint32_t source_guest,
+void RandomSpan(test::Random& random, std::uint32_t source_guest,
                 std::uint32_t dest_guest, std::uint32_t step,
                 std::int32_t& near, std::int32_t& far, std::int32_t& dest) {
   // A mapping made invalid on purpose may have any guest size here.
@@ -226,7 +227,7 @@ void RandomSpan(reference::Random& random, std::uint32_t source_guest,
 }
 
 TEST(PlanScenePixelCopy, MatchesReferenceAndKeepsItsPromisesOnRandomRequests) {
-  reference::Random random(0xc0b1);
+  test::Random random(0xc0b1);
   int planned = 0;
   constexpr int kRequests = 1000000;
   for (int i = 0; i < kRequests; ++i) {
@@ -247,7 +248,7 @@ TEST(PlanScenePixelCopy, MatchesReferenceAndKeepsItsPromisesOnRandomRequests) {
              << src.host_width << "x" << src.host_height << " to "
              << dst.guest_width << "x" << dst.guest_height << " on "
              << dst.host_width << "x" << dst.host_height << ", rect "
-             << testing::PrintToString(rect) << " to (" << dest_x << ", "
+             << reference::Describe(rect) << " to (" << dest_x << ", "
              << dest_y << ")";
     };
     ASSERT_EQ(plan, reference::CopyPlan(src, dst, rect, dest_x, dest_y))

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -14,9 +15,9 @@ namespace {
 using reference::kInt32Max;
 using reference::kInt32Min;
 
-constexpr SceneEdgeRounding kRoundings[] = {SceneEdgeRounding::Nearest,
-                                            SceneEdgeRounding::Floor,
-                                            SceneEdgeRounding::Ceil};
+constexpr SceneEdgeRounding kRoundings[] = {
+    SceneEdgeRounding::Nearest, SceneEdgeRounding::Floor,
+    SceneEdgeRounding::Ceil, SceneEdgeRounding::PixelCenter};
 
 const char* Name(SceneEdgeRounding rounding) {
   switch (rounding) {
@@ -26,6 +27,8 @@ const char* Name(SceneEdgeRounding rounding) {
       return "Floor";
     case SceneEdgeRounding::Ceil:
       return "Ceil";
+    case SceneEdgeRounding::PixelCenter:
+      return "PixelCenter";
   }
   return "out of range";
 }
@@ -91,6 +94,64 @@ TEST(MapScenePixelEdge, RoundsByEachMode) {
   }
 }
 
+// PixelCenter is nearest rounding with every exact half sent toward minus
+// infinity, on both sides of zero; near a half it rounds as Nearest does.
+TEST(MapScenePixelEdge, PixelCenterSendsHalvesTowardMinusInfinity) {
+  struct Row {
+    std::int32_t value;
+    std::uint32_t from_size;
+    std::uint32_t to_size;
+    std::optional<std::int32_t> want;
+  };
+  const Row rows[] = {
+      {0, 1280, 853, 0},
+      {1280, 1280, 853, 853},
+      {640, 1280, 853, 426},    // 426.5
+      {-640, 1280, 853, -427},  // -426.5
+      {1, 2, 5, 2},             // 2.5
+      {-1, 2, 5, -3},           // -2.5
+      {1, 2, 1, 0},             // 0.5
+      {-1, 2, 1, -1},           // -0.5
+      {3, 2, 1, 1},             // 1.5
+      {-3, 2, 1, -2},           // -1.5
+      {1, 4, 1, 0},             // 0.25
+      {-1, 4, 1, 0},            // -0.25
+      {3, 4, 1, 1},             // 0.75
+      {-3, 4, 1, -1},           // -0.75
+      // Either side of the tie 8191.5, by 1/16384.
+      {8192, 16384, 16383, 8191},
+      {8191, 16384, 16383, 8191},   // 8190.5 + 1/16384
+      {8193, 16384, 16383, 8192},   // 8192.5 - 1/16384
+      {-8192, 16384, 16383, -8192},
+      {-8191, 16384, 16383, -8191},  // -8190.5 - 1/16384
+      {-8193, 16384, 16383, -8192},  // -8192.5 + 1/16384
+      {kInt32Min, 1, 1, kInt32Min},
+      {kInt32Max, 1, 1, kInt32Max},
+      {1, 1, 16384, 16384},
+      {16384, 16384, 1, 1},
+      {2147483647, 2, 1, 1073741823},    // ends in 1/2
+      {-2147483647, 2, 1, -1073741824},  // ends in 1/2
+      {-2147483648, 2, 1, -1073741824},
+      // 2^31 - 1/2 rounds to the upper limit, -(2^31 - 1/2) to the lower;
+      // 2^31 + 1/2 and -(2^31 + 1/2) round to just beyond them.
+      {16843009, 2, 255, kInt32Max},
+      {-16843009, 2, 255, kInt32Min},
+      {6700417, 2, 641, std::nullopt},
+      {-6700417, 2, 641, std::nullopt},
+      {131072, 1, 16384, std::nullopt},
+      {-131072, 1, 16384, kInt32Min},
+      {100, 0, 853, std::nullopt},
+      {100, 1280, 16385, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.value << " from " << row.from_size
+                                    << " to " << row.to_size);
+    EXPECT_EQ(MapScenePixelEdge(row.value, row.from_size, row.to_size,
+                                SceneEdgeRounding::PixelCenter),
+              row.want);
+  }
+}
+
 TEST(MapScenePixelEdge, RefusesSizesOutOfRangeAndUnknownRoundings) {
   struct Row {
     const char* name;
@@ -105,7 +166,7 @@ TEST(MapScenePixelEdge, RefusesSizesOutOfRangeAndUnknownRoundings) {
       {"to 16385", 1280, 16385, SceneEdgeRounding::Nearest},
       {"from 2^32-1", 4294967295u, 853, SceneEdgeRounding::Nearest},
       {"to 2^32-1", 1280, 4294967295u, SceneEdgeRounding::Floor},
-      {"rounding 3", 1280, 853, static_cast<SceneEdgeRounding>(3)},
+      {"rounding 4", 1280, 853, static_cast<SceneEdgeRounding>(4)},
       {"rounding 2^32-1", 1280, 853,
        static_cast<SceneEdgeRounding>(4294967295u)},
   };
@@ -185,22 +246,7 @@ struct EdgeInput {
   SceneEdgeRounding rounding;
 };
 
-std::uint32_t RandomSize(reference::Random& random) {
-  switch (random.Between(0, 7)) {
-    case 0:
-      return 1;
-    case 1:
-      return 16384;
-    case 2:
-      return random.Size(16300, 16384);
-    case 3:
-      return random.Size(1, 16);
-    default:
-      return random.Size(1, 16384);
-  }
-}
-
-std::int32_t RandomValue(reference::Random& random, std::uint32_t from_size) {
+std::int32_t RandomValue(test::Random& random, std::uint32_t from_size) {
   switch (random.Between(0, 6)) {
     case 0:
       return random.Coordinate(kInt32Min, kInt32Min + 100000);
@@ -216,9 +262,9 @@ std::int32_t RandomValue(reference::Random& random, std::uint32_t from_size) {
   }
 }
 
-EdgeInput RandomEdgeInput(reference::Random& random) {
+EdgeInput RandomEdgeInput(test::Random& random) {
   EdgeInput input{};
-  input.rounding = kRoundings[random.Between(0, 2)];
+  input.rounding = kRoundings[random.Between(0, 3)];
   if (random.OneIn(4)) {
     // An exact half: from = 2k and value * to an odd multiple of k.
     const auto k = random.Size(1, 8192);
@@ -230,14 +276,14 @@ EdgeInput RandomEdgeInput(reference::Random& random) {
     input.value = static_cast<std::int32_t>(odd_value);
     return input;
   }
-  input.from_size = RandomSize(random);
-  input.to_size = RandomSize(random);
+  input.from_size = test::RandomDimension(random, test::Dimensions::kValid);
+  input.to_size = test::RandomDimension(random, test::Dimensions::kValid);
   input.value = RandomValue(random, input.from_size);
   return input;
 }
 
 TEST(MapScenePixelEdge, MatchesExactReferenceOnRandomInputs) {
-  reference::Random random(0xed9e);
+  test::Random random(0xed9e);
   int ties = 0;
   int refused = 0;
   constexpr int kInputs = 3000000;
@@ -263,7 +309,7 @@ TEST(MapScenePixelEdge, MatchesExactReferenceOnRandomInputs) {
 }
 
 TEST(MapScenePixelEdge, NeverDecreases) {
-  reference::Random random(0x3020);
+  test::Random random(0x3020);
   for (int i = 0; i < 1000000; ++i) {
     const EdgeInput input = RandomEdgeInput(random);
     const std::int32_t other =
@@ -285,9 +331,10 @@ TEST(MapScenePixelEdge, NeverDecreases) {
 }
 
 TEST(MapScenePixelEdge, EqualSizesMapEveryCoordinateToItself) {
-  reference::Random random(0x1d);
+  test::Random random(0x1d);
   for (int i = 0; i < 1000000; ++i) {
-    const std::uint32_t size = RandomSize(random);
+    const std::uint32_t size =
+        test::RandomDimension(random, test::Dimensions::kValid);
     const std::int32_t value = i < 3 ? (i == 0   ? kInt32Min
                                         : i == 1 ? kInt32Max
                                                  : 0)
@@ -300,7 +347,7 @@ TEST(MapScenePixelEdge, EqualSizesMapEveryCoordinateToItself) {
 }
 
 TEST(MapScenePixelEdge, NearestIsSymmetricUnderNegation) {
-  reference::Random random(0x5e);
+  test::Random random(0x5e);
   for (int i = 0; i < 1000000; ++i) {
     const EdgeInput input = RandomEdgeInput(random);
     if (input.value == kInt32Min) {

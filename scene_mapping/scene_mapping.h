@@ -4,7 +4,16 @@
 // drawn on a host surface of another size (say 853 x 480). Every function
 // here converts guest pixel quantities to host ones at the exact rational
 // scale host / guest of each axis: integer edges, rects and copies in 64-bit
-// integer arithmetic, viewports in double precision rounded once to float.
+// integer arithmetic, viewports in double precision rounded once to float,
+// snapped viewports exactly.
+//
+// Which to use when: scissors, clears and copies that must line up with
+// geometry drawn through mapped viewports use SceneEdgeRounding::PixelCenter
+// for their rects and MapScenePixelViewportSnapped() for the viewports; then
+// every host pixel centre lies half a pixel from every edge, so the
+// rasterizer gives each host pixel to exactly one guest rect, the one that
+// owns its centre. MapScenePixelViewport() stays for callers that want the
+// unsnapped float viewport.
 //
 // Every function is pure: it reads only its arguments, keeps no state,
 // allocates nothing, prints nothing and throws nothing, so it may be called
@@ -38,12 +47,15 @@ struct SceneSurfaceMapping {
 // is non-empty exactly when left < right and top < bottom. Coordinates may be
 // negative or lie beyond a surface. For example
 // {.left = 0, .top = 0, .right = 1280, .bottom = 720} is a whole 1280 x 720
-// surface.
+// surface. Two rects are equal when their four edges are.
 struct ScenePixelRect {
   std::int32_t left = 0;
   std::int32_t top = 0;
   std::int32_t right = 0;
   std::int32_t bottom = 0;
+
+  friend bool operator==(const ScenePixelRect&,
+                         const ScenePixelRect&) = default;
 };
 
 // A viewport in rasterizer form: origin and extent in pixels of the surface
@@ -58,11 +70,15 @@ struct SceneViewport {
 };
 
 // A pixel copy between two scene surfaces, in host pixels of each. The
-// footprint on the destination has the width and height of `source`.
+// footprint on the destination has the width and height of `source`. Two
+// plans are equal when every field is.
 struct ScenePixelCopyPlan {
   ScenePixelRect source;
   std::int32_t dest_x = 0;
   std::int32_t dest_y = 0;
+
+  friend bool operator==(const ScenePixelCopyPlan&,
+                         const ScenePixelCopyPlan&) = default;
 };
 
 // Where a mapped coordinate that falls between two integers goes.
@@ -70,6 +86,12 @@ enum class SceneEdgeRounding : std::uint32_t {
   Nearest = 0,  // nearest integer; exact halves away from zero (-2.5 to -3)
   Floor = 1,    // toward minus infinity (-2.5 to -3)
   Ceil = 2,     // toward plus infinity (-2.5 to -2)
+  // Nearest integer; exact halves toward minus infinity (2.5 to 2, -2.5 to
+  // -3): the host pixel whose centre lies on a mapped edge goes to the right
+  // or lower side, as a rasterizer's top-left rule gives it. Unlike Nearest
+  // it is one rule on both sides of zero: on 1280 x 720 to 853 x 480,
+  // {-640, 0, 640, 720} and {0, 0, 1280, 720} both map 853 wide.
+  PixelCenter = 3,
 };
 
 // ValidSceneSurfaceMapping()
@@ -91,14 +113,15 @@ bool SameScenePixelScale(const SceneSurfaceMapping& lhs,
 //
 // Returns value * to_size / from_size, computed exactly and made an integer
 // by `rounding`: MapScenePixelEdge(640, 1280, 853) is 427 (426.5 rounded
-// away from zero), and with SceneEdgeRounding::Floor it is 426. The mapping
-// never decreases: a larger value never maps to a smaller result.
+// away from zero), with SceneEdgeRounding::Floor and PixelCenter it is 426.
+// The mapping never decreases: a larger value never maps to a smaller
+// result.
 //
 // Equal sizes return `value` itself under every rounding, and Nearest is
 // symmetric: -value maps to minus what value maps to.
 //
 // Returns nothing when either size is 0 or above kMaxSceneSurfaceDimension,
-// when `rounding` is none of the three enumerators, or when the rounded
+// when `rounding` is none of the four enumerators, or when the rounded
 // result lies outside the signed 32-bit range (which needs
 // to_size > from_size); both limits of that range are results. `value`
 // itself is unbounded.
@@ -115,7 +138,7 @@ std::optional<std::int32_t> MapScenePixelEdge(
 // in both, so adjacent guest rects give adjacent host rects.
 //
 // Returns nothing for an invalid mapping, an empty or inverted guest rect,
-// a `rounding` that is none of the three enumerators, an edge whose host
+// a `rounding` that is none of the four enumerators, an edge whose host
 // coordinate does not fit 32 bits, or a host rect that collapsed to zero
 // width or height (a non-empty guest rect never maps inverted).
 std::optional<ScenePixelRect> MapScenePixelRect(
@@ -138,6 +161,28 @@ std::optional<ScenePixelRect> MapScenePixelRect(
 // 0 to 1 or with min_depth > max_depth, a mapped origin or size that is not
 // finite, or a mapped size that underflowed to zero.
 std::optional<SceneViewport> MapScenePixelViewport(
+    const SceneSurfaceMapping& mapping, SceneViewport viewport);
+
+// MapScenePixelViewportSnapped()
+//
+// The host viewport whose edges are integers: each guest edge, x and x +
+// width horizontally, y and y + height vertically, taken as the exact real
+// its floats give (x + width is not rounded), maps to
+// ceil(edge * host / guest - 1/2), the SceneEdgeRounding::PixelCenter
+// rounding of its exact host position. The result's x and y are the host
+// left and top edges, its width and height the differences of the host
+// edges, all as floats; the depth range is copied bit for bit. For a guest
+// viewport on integer edges that is MapScenePixelRect(mapping, rect,
+// SceneEdgeRounding::PixelCenter) as floats. Exact throughout, with no
+// rounding anywhere. Assumes the default floating-point environment.
+//
+// Returns nothing for everything MapScenePixelViewport() refuses on input
+// (an invalid mapping, a non-finite field, a width or height not above
+// zero, a bad depth range), and when a host edge lies outside the signed
+// 32-bit range, a host edge or size is not exactly a float (beyond 2^24 only
+// multiples of the float spacing are), or the width or height snapped to
+// zero.
+std::optional<SceneViewport> MapScenePixelViewportSnapped(
     const SceneSurfaceMapping& mapping, SceneViewport viewport);
 
 // PlanScenePixelCopy()

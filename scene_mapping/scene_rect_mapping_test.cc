@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 
@@ -18,6 +19,7 @@ constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr SceneEdgeRounding kNearest = SceneEdgeRounding::Nearest;
 constexpr SceneEdgeRounding kFloor = SceneEdgeRounding::Floor;
 constexpr SceneEdgeRounding kCeil = SceneEdgeRounding::Ceil;
+constexpr SceneEdgeRounding kPixelCenter = SceneEdgeRounding::PixelCenter;
 
 ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
                  std::int32_t bottom) {
@@ -103,7 +105,30 @@ TEST(MapScenePixelRect, MapsEdgesOrRefuses) {
        kNearest,
        std::nullopt},
       {"unknown rounding", kDlss, R(0, 0, 1280, 720),
-       static_cast<SceneEdgeRounding>(3), std::nullopt},
+       static_cast<SceneEdgeRounding>(4), std::nullopt},
+      // Nearest widens a rect across zero by one; PixelCenter does not.
+      {"across zero, nearest", kDlss, R(-640, 0, 640, 720), kNearest,
+       R(-427, 0, 427, 480)},
+      {"across zero, pixel centre", kDlss, R(-640, 0, 640, 720), kPixelCenter,
+       R(-427, 0, 426, 480)},
+      {"whole surface, pixel centre", kDlss, R(0, 0, 1280, 720), kPixelCenter,
+       R(0, 0, 853, 480)},
+      {"right half, pixel centre", kDlss, R(640, 360, 1280, 720), kPixelCenter,
+       R(426, 240, 853, 480)},
+      {"column 1, pixel centre collapses", kDlss, R(1, 0, 2, 720),
+       kPixelCenter, std::nullopt},
+      {"column 2, pixel centre", kDlss, R(2, 0, 3, 720), kPixelCenter,
+       R(1, 0, 2, 480)},
+      {"left at -2^31 - 1/2, pixel centre",
+       {2, 2, 641, 641},
+       R(-6700417, 0, 2, 2),
+       kPixelCenter,
+       std::nullopt},
+      {"right at 2^31 - 1/2, pixel centre",
+       {2, 2, 255, 255},
+       R(0, 0, 16843009, 2),
+       kPixelCenter,
+       R(0, 0, kInt32Max, 255)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -115,25 +140,7 @@ TEST(MapScenePixelRect, MapsEdgesOrRefuses) {
   }
 }
 
-SceneSurfaceMapping RandomMapping(reference::Random& random) {
-  const auto size = [&random]() -> std::uint32_t {
-    switch (random.Between(0, 9)) {
-      case 0:
-        return 1;
-      case 1:
-        return 16384;
-      case 2:
-        return random.OneIn(2) ? 0 : random.Size(16385, 0xffffffffu);
-      case 3:
-        return random.Size(1, 64);
-      default:
-        return random.Size(1, 16384);
-    }
-  };
-  return {size(), size(), size(), size()};
-}
-
-std::int32_t RandomEdge(reference::Random& random, std::uint32_t guest) {
+std::int32_t RandomEdge(test::Random& random, std::uint32_t guest) {
   switch (random.Between(0, 5)) {
     case 0:
       return random.Coordinate(kInt32Min, kInt32Min + 1000);
@@ -148,7 +155,7 @@ std::int32_t RandomEdge(reference::Random& random, std::uint32_t guest) {
   }
 }
 
-std::int32_t RandomFarEdge(reference::Random& random, std::int32_t near,
+std::int32_t RandomFarEdge(test::Random& random, std::int32_t near,
                            std::uint32_t guest) {
   switch (random.Between(0, 3)) {
     case 0:
@@ -162,11 +169,12 @@ std::int32_t RandomFarEdge(reference::Random& random, std::int32_t near,
 }
 
 TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
-  reference::Random random(0x2ec7);
+  test::Random random(0x2ec7);
   int mapped = 0;
   constexpr int kInputs = 1000000;
   for (int i = 0; i < kInputs; ++i) {
-    const SceneSurfaceMapping mapping = RandomMapping(random);
+    const SceneSurfaceMapping mapping =
+        test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
     ScenePixelRect rect;
     rect.left = RandomEdge(random, mapping.guest_width);
     rect.top = RandomEdge(random, mapping.guest_height);
@@ -177,13 +185,13 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
                       ? RandomFarEdge(random, rect.top, mapping.guest_height)
                       : RandomEdge(random, mapping.guest_height);
     const auto rounding = static_cast<SceneEdgeRounding>(
-        random.OneIn(100) ? random.Bits32() : random.Size(0, 2));
+        random.OneIn(100) ? random.Bits32() : random.Size(0, 3));
     const auto want = reference::Rect(mapping, rect, rounding);
     mapped += want ? 1 : 0;
     ASSERT_EQ(MapScenePixelRect(mapping, rect, rounding), want)
         << mapping.guest_width << "x" << mapping.guest_height << " on "
         << mapping.host_width << "x" << mapping.host_height << " rect "
-        << testing::PrintToString(rect) << " rounding "
+        << reference::Describe(rect) << " rounding "
         << static_cast<std::uint32_t>(rounding);
   }
   EXPECT_GT(mapped, kInputs / 20);
@@ -194,7 +202,7 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
 // span from the first mapped edge to the last is covered with no gap and no
 // overlap. A rect that collapses covers nothing, and its neighbours meet.
 TEST(MapScenePixelRect, AdjacentRectsTileTheHostSpan) {
-  reference::Random random(0x7113);
+  test::Random random(0x7113);
   std::vector<std::int32_t> cuts;
   int rows_with_collapse = 0;
   constexpr int kRows = 20000;
@@ -204,7 +212,7 @@ TEST(MapScenePixelRect, AdjacentRectsTileTheHostSpan) {
     if (random.OneIn(2)) {
       mapping = {1280, 720, 853, 480};
     }
-    const auto rounding = static_cast<SceneEdgeRounding>(random.Size(0, 2));
+    const auto rounding = static_cast<SceneEdgeRounding>(random.Size(0, 3));
     const std::int32_t start = random.Coordinate(
         -std::int64_t{mapping.guest_width}, std::int64_t{mapping.guest_width});
     cuts.assign(1, start);

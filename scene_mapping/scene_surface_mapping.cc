@@ -3,20 +3,6 @@
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution {
-namespace {
-
-bool DimensionInRange(std::uint32_t dimension) {
-  return dimension >= 1 && dimension <= kMaxSceneSurfaceDimension;
-}
-
-}  // namespace
-
-bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
-  return DimensionInRange(mapping.guest_width) &&
-         DimensionInRange(mapping.guest_height) &&
-         DimensionInRange(mapping.host_width) &&
-         DimensionInRange(mapping.host_height);
-}
 
 bool SameScenePixelScale(const SceneSurfaceMapping& lhs,
                          const SceneSurfaceMapping& rhs) {

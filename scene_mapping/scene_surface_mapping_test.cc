@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -92,7 +93,7 @@ TEST(SameScenePixelScale, ComparesBothAxesAsExactRationals) {
 // Pairs are drawn so that about half share a scale: one reduced ratio per
 // axis, scaled by independent factors, with a nudge on some of them.
 TEST(SameScenePixelScale, AgreesWithReducedFractionsOnRandomPairs) {
-  reference::Random random(0x5ca1e);
+  test::Random random(0x5ca1e);
   int same = 0;
   constexpr int kPairs = 200000;
   for (int i = 0; i < kPairs; ++i) {

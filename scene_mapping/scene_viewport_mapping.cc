@@ -1,4 +1,5 @@
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -59,24 +60,88 @@ float MapExtent(float extent, std::uint32_t host, std::uint32_t guest) {
   return Scale(extent, host, guest);
 }
 
-}  // namespace
-
-std::optional<SceneViewport> MapScenePixelViewport(
-    const SceneSurfaceMapping& mapping, SceneViewport viewport) {
+// The input checks both viewport mappings share.
+bool AcceptedGuestViewport(const SceneSurfaceMapping& mapping,
+                           const SceneViewport& viewport) {
   if (!ValidSceneSurfaceMapping(mapping)) {
-    return std::nullopt;
+    return false;
   }
   if (!IsFinite(viewport.x) || !IsFinite(viewport.y) ||
       !IsFinite(viewport.width) || !IsFinite(viewport.height) ||
       !IsFinite(viewport.min_depth) || !IsFinite(viewport.max_depth)) {
-    return std::nullopt;
+    return false;
   }
   if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f)) {
-    return std::nullopt;
+    return false;
   }
-  if (!(viewport.min_depth >= 0.0f) ||
-      !(viewport.min_depth <= viewport.max_depth) ||
-      !(viewport.max_depth <= 1.0f)) {
+  return viewport.min_depth >= 0.0f &&
+         viewport.min_depth <= viewport.max_depth &&
+         viewport.max_depth <= 1.0f;
+}
+
+// The sign of n - (a + b), exact for doubles that do not overflow. TwoSum
+// gives a + b = sum + error exactly, with the error at most half a spacing
+// of doubles at `sum`; so a double n other than `sum` lies on the same side
+// of a + b as of `sum`, and n == sum is settled by the error's sign.
+int CompareToSum(double n, double a, double b) {
+  const double sum = a + b;
+  if (n != sum) {
+    return n < sum ? -1 : 1;
+  }
+  const double b_part = sum - a;
+  const double error = (a - (sum - b_part)) + (b - b_part);
+  return error > 0.0 ? -1 : (error < 0.0 ? 1 : 0);
+}
+
+// Where a snapped edge is refused: outside the signed 32-bit range.
+constexpr std::int64_t kSnapRefused = std::numeric_limits<std::int64_t>::min();
+
+// The PixelCenter rounding of (origin + extent) * host / guest, exactly:
+// the smallest integer k with k >= e * host / guest - 1/2 for the real
+// e = origin + extent, that is with (2k + 1) * guest >= 2 * host * e. Both
+// 2 * host * origin and 2 * host * extent are exact doubles (a 24-bit
+// significand times at most 2^15), and so is (2k + 1) * guest, at most 2^47
+// in magnitude for every k in range; CompareToSum() compares them exactly.
+// A double estimate lies within one of k; at most two steps correct it.
+std::int64_t SnapEdge(float origin, float extent, std::uint32_t host,
+                      std::uint32_t guest) {
+  const double a = 2.0 * static_cast<double>(host) * double{origin};
+  const double b = 2.0 * static_cast<double>(host) * double{extent};
+  const double g = static_cast<double>(guest);
+  const double estimate = (a + b) / (2.0 * g);
+  // Beyond 2^32 in magnitude no k fits 32 bits, rounding error or not.
+  constexpr double kRange = 0x1p32;
+  if (!(estimate > -kRange && estimate < kRange)) {
+    return kSnapRefused;
+  }
+  auto k = static_cast<std::int64_t>(std::ceil(estimate - 0.5));
+  const auto bound = [g](std::int64_t j) {
+    return static_cast<double>(2 * j + 1) * g;
+  };
+  while (CompareToSum(bound(k), a, b) < 0) {
+    ++k;
+  }
+  while (CompareToSum(bound(k - 1), a, b) >= 0) {
+    --k;
+  }
+  if (k < std::numeric_limits<std::int32_t>::min() ||
+      k > std::numeric_limits<std::int32_t>::max()) {
+    return kSnapRefused;
+  }
+  return k;
+}
+
+// An integer that converts to float and back unchanged: every integer up to
+// 2^24 in magnitude, beyond it only multiples of the float spacing.
+bool ExactFloat(std::int64_t value) {
+  return static_cast<std::int64_t>(static_cast<float>(value)) == value;
+}
+
+}  // namespace
+
+std::optional<SceneViewport> MapScenePixelViewport(
+    const SceneSurfaceMapping& mapping, SceneViewport viewport) {
+  if (!AcceptedGuestViewport(mapping, viewport)) {
     return std::nullopt;
   }
 
@@ -101,6 +166,40 @@ std::optional<SceneViewport> MapScenePixelViewport(
                        .y = y,
                        .width = width,
                        .height = height,
+                       .min_depth = viewport.min_depth,
+                       .max_depth = viewport.max_depth};
+}
+
+
+std::optional<SceneViewport> MapScenePixelViewportSnapped(
+    const SceneSurfaceMapping& mapping, SceneViewport viewport) {
+  if (!AcceptedGuestViewport(mapping, viewport)) {
+    return std::nullopt;
+  }
+  const std::int64_t left =
+      SnapEdge(viewport.x, 0.0f, mapping.host_width, mapping.guest_width);
+  const std::int64_t right = SnapEdge(viewport.x, viewport.width,
+                                      mapping.host_width, mapping.guest_width);
+  const std::int64_t top =
+      SnapEdge(viewport.y, 0.0f, mapping.host_height, mapping.guest_height);
+  const std::int64_t bottom = SnapEdge(
+      viewport.y, viewport.height, mapping.host_height, mapping.guest_height);
+  if (left == kSnapRefused || right == kSnapRefused || top == kSnapRefused ||
+      bottom == kSnapRefused) {
+    return std::nullopt;
+  }
+  // Snapping never decreases, so a positive extent snaps to zero or more.
+  if (left >= right || top >= bottom) {
+    return std::nullopt;
+  }
+  if (!ExactFloat(left) || !ExactFloat(top) || !ExactFloat(right - left) ||
+      !ExactFloat(bottom - top)) {
+    return std::nullopt;
+  }
+  return SceneViewport{.x = static_cast<float>(left),
+                       .y = static_cast<float>(top),
+                       .width = static_cast<float>(right - left),
+                       .height = static_cast<float>(bottom - top),
                        .min_depth = viewport.min_depth,
                        .max_depth = viewport.max_depth};
 }

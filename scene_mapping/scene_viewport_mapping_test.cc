@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
-#include "scene_mapping/scene_mapping_reference.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
+
+using reference::Describe;
+using reference::SameBits;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -24,33 +29,12 @@ const float kSmallestSubnormal = std::numeric_limits<float>::denorm_min();
 // 0x1.ffffffp+127: halfway between the largest float and 2^128.
 constexpr double kOverflowBoundary = 0x1.ffffffp+127;
 
-std::string Describe(const std::optional<SceneViewport>& v) {
-  if (!v) {
-    return "nothing";
-  }
-  std::ostringstream out;
-  out.precision(9);
-  out << "{";
-  for (const float f :
-       {v->x, v->y, v->width, v->height, v->min_depth, v->max_depth}) {
-    out << f << " (0x" << std::hex << std::bit_cast<std::uint32_t>(f)
-        << std::dec << ") ";
-  }
-  out << "}";
-  return out.str();
-}
-
-bool SameBits(const std::optional<SceneViewport>& a,
-              const std::optional<SceneViewport>& b) {
-  if (!a || !b) {
-    return a.has_value() == b.has_value();
-  }
-  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-  return bits(a->x) == bits(b->x) && bits(a->y) == bits(b->y) &&
-         bits(a->width) == bits(b->width) &&
-         bits(a->height) == bits(b->height) &&
-         bits(a->min_depth) == bits(b->min_depth) &&
-         bits(a->max_depth) == bits(b->max_depth);
+std::string Mismatch(const SceneSurfaceMapping& mapping,
+                     const SceneViewport& viewport,
+                     const std::optional<SceneViewport>& got,
+                     const std::optional<SceneViewport>& want) {
+  return "mapping " + Describe(mapping) + "\nviewport " + Describe(viewport) +
+         "\ngot " + Describe(got) + "\nwant " + Describe(want);
 }
 
 SceneViewport Full() { return {0.0f, 0.0f, 1280.0f, 720.0f, 0.0f, 1.0f}; }
@@ -172,6 +156,18 @@ TEST(MapScenePixelViewport, MapsOrRefusesBitForBit) {
        {16384, 1, 1, 16384},
        {0, 0, 16384, 1, 0, 1},
        SceneViewport{0, 0, 1, 16384, 0, 1}},
+      // x * 15 / 3 is exact in double and lies halfway between two floats:
+      // the even one, not the one a quotient rounded first would give
+      // (0x1.e4a262p+5).
+      {"a tie between two floats goes to the even one",
+       {3, 1, 15, 1},
+       {0x1.83b51cp+3f, 0, 3, 1, 0, 1},
+       SceneViewport{0x1.e4a264p+5f, 0, 15, 1, 0, 1}},
+      // Here the even float is the smaller one; away from zero is 0x1.486d72p+5.
+      {"a tie goes to the even float below",
+       {3, 1, 15, 1},
+       {0x1.06bdf4p+3f, 0, 3, 1, 0, 1},
+       SceneViewport{0x1.486d70p+5f, 0, 15, 1, 0, 1}},
       {"guest width 0", {0, 720, 853, 480}, Full(), std::nullopt},
       {"host height 16385", {1280, 720, 853, 16385}, Full(), std::nullopt},
       {"guest height 2^32-1",
@@ -259,7 +255,7 @@ TEST(MapScenePixelViewport, OverflowsExactlyFromHalfwayAboveTheLargestFloat) {
   EXPECT_GT(below, 0);
 }
 
-float RandomFloat(reference::Random& random, std::uint32_t guest) {
+float RandomFloat(test::Random& random, std::uint32_t guest) {
   const auto bits = [](std::uint32_t b) { return std::bit_cast<float>(b); };
   const float sign = random.OneIn(2) ? 1.0f : -1.0f;
   switch (random.Between(0, 11)) {
@@ -283,7 +279,7 @@ float RandomFloat(reference::Random& random, std::uint32_t guest) {
   }
 }
 
-float RandomDepth(reference::Random& random) {
+float RandomDepth(test::Random& random) {
   switch (random.Between(0, 5)) {
     case 0:
       return RandomFloat(random, 1);
@@ -294,28 +290,14 @@ float RandomDepth(reference::Random& random) {
   }
 }
 
-std::uint32_t RandomDimension(reference::Random& random) {
-  switch (random.Between(0, 11)) {
-    case 0:
-      return 1;
-    case 1:
-      return 16384;
-    case 2:
-      return random.OneIn(2) ? 0 : random.Size(16385, 0xffffffffu);
-    default:
-      return random.Size(1, 16384);
-  }
-}
-
 TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
-  reference::Random random(0xf10a7);
+  test::Random random(0xf10a7);
   int mapped = 0;
   int refused_after_scaling = 0;
   constexpr int kInputs = 1000000;
   for (int i = 0; i < kInputs; ++i) {
-    const SceneSurfaceMapping mapping{
-        RandomDimension(random), RandomDimension(random),
-        RandomDimension(random), RandomDimension(random)};
+    const SceneSurfaceMapping mapping =
+        test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
     const SceneViewport viewport{RandomFloat(random, mapping.guest_width),
                                  RandomFloat(random, mapping.guest_height),
                                  RandomFloat(random, mapping.guest_width),
@@ -333,13 +315,235 @@ TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
       ++refused_after_scaling;
     }
     ASSERT_TRUE(SameBits(got, want))
-        << "mapping " << mapping.guest_width << "x" << mapping.guest_height
-        << " on " << mapping.host_width << "x" << mapping.host_height
-        << "\nviewport " << Describe(viewport) << "\ngot " << Describe(got)
-        << "\nwant " << Describe(want);
+        << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 20);
   EXPECT_GT(refused_after_scaling, kInputs / 1000);
+}
+
+TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
+  struct Row {
+    const char* name;
+    SceneSurfaceMapping mapping;
+    SceneViewport viewport;
+    std::optional<SceneViewport> want;
+  };
+  const float just_above_three_quarters = std::nextafter(0.75f, 1.0f);
+  const Row rows[] = {
+      {"whole surface", kDlss, Full(), SceneViewport{0, 0, 853, 480, 0, 1}},
+      // Edges 66.640625 and 493.140625, 33.3 and 273.3.
+      {"sub viewport",
+       kDlss,
+       {100, 50, 640, 360, 0.125f, 0.875f},
+       SceneViewport{67, 33, 426, 240, 0.125f, 0.875f}},
+      // The split at guest 640 lies at 426.5: column 426 goes right.
+      {"left half", kDlss, {0, 0, 640, 720, 0, 1},
+       SceneViewport{0, 0, 426, 480, 0, 1}},
+      {"right half", kDlss, {640, 0, 640, 720, 0, 1},
+       SceneViewport{426, 0, 427, 480, 0, 1}},
+      {"across zero keeps the width", kDlss, {-640, 0, 1280, 720, 0, 1},
+       SceneViewport{-427, 0, 853, 480, 0, 1}},
+      {"x -0 becomes +0", kDlss, FullWith([](auto& v) { v.x = -0.0f; }),
+       SceneViewport{0, 0, 853, 480, 0, 1}},
+      {"origin beyond the surface is not clamped", kDlss, FullWith([](auto& v) {
+         v.x = 2560;
+         v.y = -1440;
+       }),
+       SceneViewport{1706, -960, 853, 480, 0, 1}},
+      {"depth copied bit for bit", kDlss, FullWith([](auto& v) {
+         v.min_depth = -0.0f;
+         v.max_depth = kSmallestSubnormal;
+       }),
+       SceneViewport{0, 0, 853, 480, -0.0f, kSmallestSubnormal}},
+      // Fractional guest edges: 0.75 * 2 / 3 is the tie 0.5, which goes down.
+      {"fractional tie", {3, 3, 2, 2}, {0.75f, 0.75f, 0.75f, 2.25f, 0, 1},
+       SceneViewport{0, 0, 1, 2, 0, 1}},
+      {"fractional just past the tie snaps to zero width",
+       {3, 3, 2, 2},
+       {just_above_three_quarters, 0, 0.75f, 3, 0, 1},
+       std::nullopt},
+      // 1 + 2^-100 is no double: a rounded sum would land on the tie 0.5.
+      {"right edge just past a tie", {2, 2, 1, 1}, {1, 1, 0x1p-100f, 2, 0, 1},
+       SceneViewport{0, 0, 1, 1, 0, 1}},
+      {"right edge just past a negative tie",
+       {2, 2, 1, 1},
+       {-1, 0, 0x1p-100f, 2, 0, 1},
+       SceneViewport{-1, 0, 1, 1, 0, 1}},
+      // 2^24 + 1.5 is no float: a float sum would give 2^24 + 2.
+      {"sum beyond float precision",
+       {1, 1, 1, 1},
+       {0x1p24f, 0, 1.5f, 1, 0, 1},
+       SceneViewport{0x1p24f, 0, 1, 1, 0, 1}},
+      {"smallest subnormals cancel to zero width",
+       {1, 1, 1, 1},
+       {-kSmallestSubnormal, 0, kSmallestSubnormal, 1, 0, 1},
+       std::nullopt},
+      {"huge origin, even with the far edge at 0",
+       {1, 1, 1, 1},
+       {-0x1p100f, 0, 0x1p100f, 1, 0, 1},
+       std::nullopt},
+      {"edges near 2^31",
+       {1, 1, 16384, 16384},
+       {131071, 0, 0.5f, 1, 0, 1},
+       SceneViewport{2147467264.0f, 0, 8192, 16384, 0, 1}},
+      {"right edge at 2^31",
+       {1, 1, 16384, 16384},
+       {131071, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"left edge at -2^31",
+       {1, 1, 16384, 16384},
+       {-131072, 0, 1, 1, 0, 1},
+       SceneViewport{-2147483648.0f, 0, 16384, 16384, 0, 1}},
+      {"left edge below -2^31",
+       {1, 1, 16384, 16384},
+       {-131072.5f, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"x overflows", {1, 1, 16384, 16384}, {3.0e38f, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"host edge is a float", {1, 1, 3, 1}, {0x1p23f, 0, 1, 1, 0, 1},
+       SceneViewport{0x1.8p24f, 0, 3, 1, 0, 1}},
+      {"host edge is no float",
+       {1, 1, 3, 1},
+       {0x1p23f + 1, 0, 1, 1, 0, 1},
+       std::nullopt},
+      {"host width is no float",
+       {1, 1, 3, 1},
+       {0, 0, 0x1p23f + 1, 1, 0, 1},
+       std::nullopt},
+      {"width snaps to zero", kDlss, {1, 0, 1, 720, 0, 1}, std::nullopt},
+      {"height snaps to zero", kDlss, {0, 1, 1280, 1, 0, 1}, std::nullopt},
+      {"x NaN", kDlss, FullWith([](auto& v) { v.x = kQuietNan; }),
+       std::nullopt},
+      {"height -infinity", kDlss, FullWith([](auto& v) { v.height = -kInf; }),
+       std::nullopt},
+      {"width 0", kDlss, FullWith([](auto& v) { v.width = 0; }), std::nullopt},
+      {"reversed depth", kDlss, FullWith([](auto& v) {
+         v.min_depth = 0.8f;
+         v.max_depth = 0.2f;
+       }),
+       std::nullopt},
+      {"max_depth 1.01", kDlss, FullWith([](auto& v) { v.max_depth = 1.01f; }),
+       std::nullopt},
+      {"guest width 0", {0, 720, 853, 480}, Full(), std::nullopt},
+      {"host height 16385", {1280, 720, 853, 16385}, Full(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto got = MapScenePixelViewportSnapped(row.mapping, row.viewport);
+    EXPECT_TRUE(SameBits(got, row.want))
+        << "got " << Describe(got) << "\nwant " << Describe(row.want);
+    EXPECT_TRUE(SameBits(reference::SnappedViewport(row.mapping, row.viewport),
+                         row.want))
+        << "the reference disagrees";
+  }
+}
+
+// A guest viewport on integer edges snaps to the PixelCenter rect as floats,
+// where those are floats.
+TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
+  test::Random random(0x5a1d);
+  int mapped = 0;
+  constexpr int kInputs = 200000;
+  for (int i = 0; i < kInputs; ++i) {
+    const SceneSurfaceMapping mapping =
+        test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
+    // An invalid mapping may have any guest size here.
+    const std::int64_t width =
+        std::min(mapping.guest_width, kMaxSceneSurfaceDimension);
+    const std::int64_t height =
+        std::min(mapping.guest_height, kMaxSceneSurfaceDimension);
+    const std::int32_t left = random.Coordinate(-2 * width - 2, 2 * width);
+    const std::int32_t top = random.Coordinate(-2 * height - 2, 2 * height);
+    const ScenePixelRect whole{.left = left,
+                               .top = top,
+                               .right = left + random.Coordinate(1, 40000),
+                               .bottom = top + random.Coordinate(1, 40000)};
+    const SceneViewport viewport{
+        static_cast<float>(whole.left),
+        static_cast<float>(whole.top),
+        static_cast<float>(whole.right - whole.left),
+        static_cast<float>(whole.bottom - whole.top),
+        0.25f,
+        0.5f};
+    const auto host =
+        MapScenePixelRect(mapping, whole, SceneEdgeRounding::PixelCenter);
+    // Beyond 2^24 a host edge or size may be no float; then it is refused.
+    const bool floats =
+        host && reference::IntegerIsFloat(host->left) &&
+        reference::IntegerIsFloat(host->top) &&
+        reference::IntegerIsFloat(std::int64_t{host->right} - host->left) &&
+        reference::IntegerIsFloat(std::int64_t{host->bottom} - host->top);
+    std::optional<SceneViewport> want;
+    if (floats) {
+      ++mapped;
+      want = SceneViewport{static_cast<float>(host->left),
+                           static_cast<float>(host->top),
+                           static_cast<float>(host->right - host->left),
+                           static_cast<float>(host->bottom - host->top),
+                           0.25f,
+                           0.5f};
+    }
+    const auto got = MapScenePixelViewportSnapped(mapping, viewport);
+    ASSERT_TRUE(SameBits(got, want))
+        << Mismatch(mapping, viewport, got, want);
+  }
+  EXPECT_GT(mapped, kInputs / 2);
+}
+
+// Floats built to land on, and next to, exact host pixel centres: k / 2
+// host pixels is k * guest / (2 * host) guest pixels, and a float of that
+// value exists when the quotient has few enough significant bits.
+float RandomNearTie(test::Random& random, std::uint32_t host,
+                    std::uint32_t guest) {
+  const double tie = static_cast<double>(2 * random.Between(-4096, 4096) + 1) *
+                     guest / (2.0 * host);
+  auto f = static_cast<float>(tie);
+  for (std::int64_t steps = random.Between(-2, 2); steps != 0;
+       steps += steps < 0 ? 1 : -1) {
+    f = std::nextafter(f, steps < 0 ? -kInf : kInf);
+  }
+  return f;
+}
+
+TEST(MapScenePixelViewportSnapped, MatchesExactReferenceBitForBit) {
+  test::Random random(0x5a9);
+  int mapped = 0;
+  constexpr int kInputs = 200000;
+  for (int i = 0; i < kInputs; ++i) {
+    const SceneSurfaceMapping mapping =
+        random.OneIn(4)
+            ? SceneSurfaceMapping{random.Size(1, 8), random.Size(1, 8),
+                                  random.Size(1, 8), random.Size(1, 8)}
+            : test::RandomMapping(random, test::Dimensions::kSometimesInvalid);
+    const auto coordinate = [&](std::uint32_t host, std::uint32_t guest) {
+      if (ValidSceneSurfaceMapping(mapping) && random.OneIn(2)) {
+        return RandomNearTie(random, host, guest);
+      }
+      return RandomFloat(random, guest);
+    };
+    const auto horizontal = [&] {
+      return coordinate(mapping.host_width, mapping.guest_width);
+    };
+    const auto vertical = [&] {
+      return coordinate(mapping.host_height, mapping.guest_height);
+    };
+    const float x = horizontal();
+    const float y = vertical();
+    const float width = horizontal();
+    const float height = vertical();
+    SceneViewport viewport{
+        x, y, width, height, RandomDepth(random), RandomDepth(random)};
+    if (random.OneIn(2)) {
+      viewport.width = std::fabs(viewport.width);
+      viewport.height = std::fabs(viewport.height);
+    }
+    const auto want = reference::SnappedViewport(mapping, viewport);
+    const auto got = MapScenePixelViewportSnapped(mapping, viewport);
+    mapped += want ? 1 : 0;
+    ASSERT_TRUE(SameBits(got, want))
+        << Mismatch(mapping, viewport, got, want);
+  }
+  EXPECT_GT(mapped, kInputs / 20);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@ packages=(
   glslang-tools        # glslangValidator: compiles the patched shaders
   spirv-tools          # spirv-val: validates their SPIR-V
   spirv-cross          # spirv-cross --reflect: shows the constant buffer layout
+  mesa-vulkan-drivers  # lavapipe, the Vulkan CPU driver that runs the patched shaders
+  libvulkan-dev        # the Vulkan loader and headers of the GPU tests
+  vulkan-validationlayers # VK_LAYER_KHRONOS_validation for the GPU tests' validated runs
   googletest           # GoogleTest sources, built for the sanitizer and Windows builds
   g++-mingw-w64-x86-64 # the Windows cross build
   wine64               # runs the Windows build's tests

@@ -1,12 +1,16 @@
 // Sets up one frame of a scene drawn at 853 x 480 for a game that renders
 // at 1280 x 720: the scissor rects, the viewport and the copies the game
-// asks for, taken from guest to host pixels.
+// asks for, taken from guest to host pixels, and the SrSceneResolution
+// constant buffer of the patched shaders with a descriptor index that makes
+// their helper answer a guest grid.
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "scene_mapping/scene_mapping.h"
+#include "scene_mapping/scene_resolution_constants.h"
 
 namespace scene_resolution {
 namespace {
@@ -59,6 +63,60 @@ void Copy(const ScenePixelRect& source, std::int32_t dest_x, std::int32_t dest_y
   }
 }
 
+// A guest draw: its scissor with PixelCenter edges and its viewport snapped
+// to the same host edges, so that neighbouring draws share every host pixel
+// edge and each host pixel goes to the guest pixel that owns its centre.
+void Draw(const ScenePixelRect& guest) {
+  std::printf("draw ");
+  PrintRect(guest);
+  std::printf(" -> ");
+  const std::optional<ScenePixelRect> scissor =
+      MapScenePixelRect(kScene, guest, SceneEdgeRounding::PixelCenter);
+  const std::optional<SceneViewport> viewport = MapScenePixelViewportSnapped(
+      kScene, {static_cast<float>(guest.left), static_cast<float>(guest.top),
+               static_cast<float>(guest.right - guest.left),
+               static_cast<float>(guest.bottom - guest.top), 0.0f, 1.0f});
+  if (scissor.has_value() && viewport.has_value()) {
+    std::printf("scissor ");
+    PrintRect(*scissor);
+    std::printf(", viewport {%.9g, %.9g, %.9g, %.9g}\n", static_cast<double>(viewport->x),
+                static_cast<double>(viewport->y), static_cast<double>(viewport->width),
+                static_cast<double>(viewport->height));
+  } else {
+    std::printf("refused\n");
+  }
+}
+
+// The buffer at set 4, binding 6 (register b6, space4). Grid 0 is the guest
+// size of the half-resolution bloom target, which the host also draws at
+// scene resolution, so its own size would mislead the shader.
+void SceneConstants() {
+  std::optional<SceneResolutionConstants> constants = MakeSceneResolutionConstants(kScene);
+  if (constants.has_value()) constants = SetSceneTextureGrid(*constants, 0, 640, 360);
+  if (!constants.has_value()) {
+    std::printf("constants refused\n");
+    return;
+  }
+  unsigned char uniform_buffer[sizeof(SceneResolutionConstants)];  // stands for mapped memory
+  std::memcpy(uniform_buffer, &*constants, sizeof(uniform_buffer));
+  std::printf("constants %u bytes: pixel scale {%.9g, %.9g}, grid 0 {%u, %u}\n",
+              static_cast<unsigned>(sizeof(uniform_buffer)),
+              static_cast<double>(constants->pixel_scale[0]),
+              static_cast<double>(constants->pixel_scale[1]),
+              static_cast<unsigned>(constants->texture_grids[0][0]),
+              static_cast<unsigned>(constants->texture_grids[0][1]));
+
+  // The bloom texture's descriptor index, marked to read grid 0.
+  const std::uint32_t bloom_descriptor = 37;
+  const std::optional<std::uint32_t> index = MakeSceneTextureGridIndex(bloom_descriptor, 0);
+  std::printf("descriptor %u with grid 0 -> ", static_cast<unsigned>(bloom_descriptor));
+  if (index.has_value()) {
+    std::printf("0x%08x\n", static_cast<unsigned>(*index));
+  } else {
+    std::printf("refused\n");
+  }
+}
+
 void SetUpFrame() {
   std::printf("guest %ux%u on host %ux%u\n", static_cast<unsigned>(kScene.guest_width),
               static_cast<unsigned>(kScene.guest_height), static_cast<unsigned>(kScene.host_width),
@@ -72,6 +130,10 @@ void SetUpFrame() {
   // footprint would need stretching there.
   Copy({.left = 0, .top = 0, .right = 320, .bottom = 180}, 640, 360);
   Copy({.left = 0, .top = 0, .right = 2, .bottom = 2}, 2, 2);
+  // The two halves of a split at guest column 640 (host 426.5).
+  Draw({.left = 0, .top = 0, .right = 640, .bottom = 720});
+  Draw({.left = 640, .top = 0, .right = 1280, .bottom = 720});
+  SceneConstants();
 }
 
 }  // namespace

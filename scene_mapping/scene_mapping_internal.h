@@ -1,0 +1,81 @@
+// The optional-free forms of the edge and rect mappings, on which the public
+// functions are built. Internal to the library: not installed, and nothing
+// outside scene_mapping/ uses it but the catalogue's fault builds, which put
+// their own MapSceneEdgeWide() in place of the library's.
+//
+// g++ returns a std::optional<std::int32_t> through memory and reads it back
+// as one wider load, a store-forwarding stall on every call; the rect and
+// copy mappings make four and eight edge calls, so they use these forms.
+
+#ifndef SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
+#define SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
+
+#include <cstdint>
+#include <limits>
+
+#include "scene_mapping/scene_mapping.h"
+
+namespace scene_resolution::internal {
+
+// What MapSceneEdgeWide() returns for a refused edge: below every value a
+// 32-bit result can take, so one range check covers both refusals.
+inline constexpr std::int64_t kSceneEdgeRefused =
+    std::numeric_limits<std::int64_t>::min();
+
+// MapSceneEdgeWide()
+//
+// Returns the value MapScenePixelEdge() would return, as a signed 64-bit
+// integer, or a value outside the signed 32-bit range (kSceneEdgeRefused,
+// or the unrepresentable rounded result itself) where it would return
+// nothing. Defined in scene_mapping_core.cc.
+std::int64_t MapSceneEdgeWide(std::int32_t value, std::uint32_t from_size,
+                              std::uint32_t to_size,
+                              SceneEdgeRounding rounding);
+
+// Whether a MapSceneEdgeWide() result is a mapped edge.
+constexpr bool SceneEdgeMapped(std::int64_t wide) {
+  return wide >= std::numeric_limits<std::int32_t>::min() &&
+         wide <= std::numeric_limits<std::int32_t>::max();
+}
+
+// MapSceneRectEdges()
+//
+// Maps each edge of `rect` on its own with MapSceneEdgeWide(), horizontal
+// edges from guest_width to host_width and vertical ones from guest_height
+// to host_height, and stores the host rect in `host` when every edge is
+// mapped and the host rect is non-empty; returns whether it did, and leaves
+// `host` alone when it did not. Checks neither the mapping nor the guest
+// rect: that is MapScenePixelRect()'s part.
+//
+// Always inlined: the copy plan calls it twice, and as a call of its own it
+// made the plan about a tenth slower.
+[[gnu::always_inline]] inline bool MapSceneRectEdges(
+    const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
+    SceneEdgeRounding rounding, ScenePixelRect& host) {
+  const std::int64_t left = MapSceneEdgeWide(
+      rect.left, mapping.guest_width, mapping.host_width, rounding);
+  const std::int64_t right = MapSceneEdgeWide(
+      rect.right, mapping.guest_width, mapping.host_width, rounding);
+  const std::int64_t top = MapSceneEdgeWide(
+      rect.top, mapping.guest_height, mapping.host_height, rounding);
+  const std::int64_t bottom = MapSceneEdgeWide(
+      rect.bottom, mapping.guest_height, mapping.host_height, rounding);
+  if (!SceneEdgeMapped(left) || !SceneEdgeMapped(right) ||
+      !SceneEdgeMapped(top) || !SceneEdgeMapped(bottom)) {
+    return false;
+  }
+  // Edge mapping never decreases, so a rect can collapse on the host but
+  // never turn inside out.
+  if (left >= right || top >= bottom) {
+    return false;
+  }
+  host = {.left = static_cast<std::int32_t>(left),
+          .top = static_cast<std::int32_t>(top),
+          .right = static_cast<std::int32_t>(right),
+          .bottom = static_cast<std::int32_t>(bottom)};
+  return true;
+}
+
+}  // namespace scene_resolution::internal
+
+#endif  // SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_

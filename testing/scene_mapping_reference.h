@@ -1,0 +1,88 @@
+// An exact model of the scene pixel mapping library for its tests, its
+// fuzzer and the catalogue's fault builds, written another way than the
+// library: floors by an offset division, ties by comparing twice the
+// fraction, float rounding by hand on the bits, snapped viewports in
+// unbounded integers, scales as reduced fractions. It calls nothing of the
+// library and uses only its header's records and constants. A fault in the
+// model itself ends the process with a message.
+
+#ifndef TESTING_SCENE_MAPPING_REFERENCE_H_
+#define TESTING_SCENE_MAPPING_REFERENCE_H_
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "scene_mapping/scene_mapping.h"
+
+namespace scene_resolution::reference {
+
+inline constexpr std::int32_t kInt32Min =
+    std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kInt32Max =
+    std::numeric_limits<std::int32_t>::max();
+
+// 1 to kMaxSceneSurfaceDimension.
+bool InSizeRange(std::uint32_t size);
+bool ValidMapping(const SceneSurfaceMapping& m);
+bool SameScale(const SceneSurfaceMapping& a, const SceneSurfaceMapping& b);
+
+// The exact p / d made an integer by `rounding`, for |p| <= 2^46 and
+// 1 <= d <= 2^16, with no range check; nothing for an unknown rounding.
+std::optional<std::int64_t> RoundedQuotient(std::int64_t p, std::int64_t d,
+                                            SceneEdgeRounding rounding);
+
+// Whether value * to_size / from_size lies exactly halfway between two
+// integers; false for sizes out of range.
+bool ExactHalf(std::int32_t value, std::uint32_t from_size,
+               std::uint32_t to_size);
+
+std::optional<std::int32_t> Edge(std::int32_t value, std::uint32_t from_size,
+                                 std::uint32_t to_size,
+                                 SceneEdgeRounding rounding);
+std::optional<ScenePixelRect> Rect(const SceneSurfaceMapping& m,
+                                   const ScenePixelRect& r,
+                                   SceneEdgeRounding rounding);
+
+// The nearest float, ties to even; overflow gives an infinity, underflow a
+// zero, both of the value's sign. Needs a finite value.
+float RoundToFloatByBits(double value);
+bool FiniteBits(float f);
+
+// The input checks of both viewport mappings.
+bool AcceptedViewport(const SceneSurfaceMapping& m, const SceneViewport& v);
+std::optional<SceneViewport> Viewport(const SceneSurfaceMapping& m,
+                                      const SceneViewport& v);
+
+// Whether an integer converts to float exactly: odd part below 2^24.
+bool IntegerIsFloat(std::int64_t n);
+std::optional<SceneViewport> SnappedViewport(const SceneSurfaceMapping& m,
+                                             const SceneViewport& v);
+
+// A copy is planned when both rects lie inside their guest surfaces and the
+// two host footprints, each edge rounded to nearest, are equal and non-empty.
+std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
+                                           const SceneSurfaceMapping& dst,
+                                           const ScenePixelRect& r,
+                                           std::int32_t dest_x,
+                                           std::int32_t dest_y);
+
+// Texts for failure messages: "{left, top, right, bottom}", floats with
+// their bits, "nothing" for an empty optional.
+std::string Describe(const SceneSurfaceMapping& m);
+std::string Describe(const ScenePixelRect& r);
+std::string Describe(const std::optional<ScenePixelRect>& r);
+std::string Describe(const ScenePixelCopyPlan& p);
+std::string Describe(const std::optional<ScenePixelCopyPlan>& p);
+std::string Describe(const SceneViewport& v);
+std::string Describe(const std::optional<SceneViewport>& v);
+
+// Field-wise equality of viewports by bits: -0 differs from +0 and a NaN
+// equals the same NaN. Two empty optionals are the same.
+bool SameBits(const std::optional<SceneViewport>& a,
+              const std::optional<SceneViewport>& b);
+
+}  // namespace scene_resolution::reference
+
+#endif  // TESTING_SCENE_MAPPING_REFERENCE_H_

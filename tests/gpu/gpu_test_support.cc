@@ -1,0 +1,67 @@
+#include "tests/gpu/gpu_test_support.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/gpu/lavapipe_renderer.h"
+
+namespace scene_resolution::gpu {
+
+void LavapipeTest::SetUp() {
+  // Run by hand, outside CTest: the same pinning as the test properties.
+  setenv("VK_DRIVER_FILES", SCENE_GPU_LAVAPIPE_ICD, 0);
+  setenv("VK_ICD_FILENAMES", SCENE_GPU_LAVAPIPE_ICD, 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  const char* driver = std::getenv("VK_DRIVER_FILES");
+  const char* ci = std::getenv("CI");
+  const bool under_ci = ci != nullptr && std::string(ci) == "true";
+  // Outside CI a missing package skips the test, saying which; under CI it
+  // fails below, in Create().
+  if (driver != nullptr && !std::filesystem::exists(driver) && !under_ci) {
+    GTEST_SKIP()
+        << "lavapipe is not installed (" << driver
+        << ", Debian package mesa-vulkan-drivers); scripts/install-test-deps.sh installs it";
+  }
+  if (validation_ && !std::filesystem::exists(kValidationLayerManifest) && !under_ci) {
+    GTEST_SKIP() << "the validation layer is not installed (" << kValidationLayerManifest
+                 << ", Debian package vulkan-validationlayers); scripts/install-test-deps.sh "
+                    "installs it";
+  }
+  std::string error;
+  renderer_ = LavapipeRenderer::Create(validation_, &error);
+  ASSERT_NE(renderer_, nullptr) << error;
+  quad_shader_ = LoadShader("quad.vert");
+}
+
+void LavapipeTest::TearDown() {
+  if (validation_ && renderer_ != nullptr) {
+    EXPECT_EQ(renderer_->validation_messages(), "");
+  }
+  renderer_.reset();
+}
+
+SpirvCode LavapipeTest::LoadShader(const std::string& name) {
+  SpirvCode code;
+  std::string error;
+  EXPECT_TRUE(ReadSpirvFile(std::string(SCENE_GPU_SHADER_DIR) + "/" + name + ".spv", &code, &error))
+      << error;
+  return code;
+}
+
+QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height) {
+  QuadDraw draw;
+  draw.viewport_width = static_cast<float>(width);
+  draw.viewport_height = static_cast<float>(height);
+  draw.scissor_width = width;
+  draw.scissor_height = height;
+  return draw;
+}
+
+std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+}  // namespace scene_resolution::gpu
