@@ -14,17 +14,18 @@
 namespace scene_resolution {
 namespace {
 
-bool InFaultyRange(std::uint32_t size) {
-  return size >= 1 && size <= kMaxSceneSurfaceDimension + 1;
+// 16385 passes for the limit itself.
+std::uint32_t Admitted(std::uint32_t size) {
+  return size == kMaxSceneSurfaceDimension + 1 ? kMaxSceneSurfaceDimension
+                                               : size;
 }
 
 }  // namespace
 
 bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
-  return InFaultyRange(mapping.guest_width) &&
-         InFaultyRange(mapping.guest_height) &&
-         InFaultyRange(mapping.host_width) &&
-         InFaultyRange(mapping.host_height);
+  return reference::ValidMapping(
+      {Admitted(mapping.guest_width), Admitted(mapping.guest_height),
+       Admitted(mapping.host_width), Admitted(mapping.host_height)});
 }
 
 namespace internal {
@@ -32,7 +33,8 @@ namespace internal {
 std::int64_t MapSceneEdgeWide(std::int32_t value, std::uint32_t from_size,
                               std::uint32_t to_size,
                               SceneEdgeRounding rounding) {
-  if (!InFaultyRange(from_size) || !InFaultyRange(to_size)) {
+  if (!reference::InSizeRange(Admitted(from_size)) ||
+      !reference::InSizeRange(Admitted(to_size))) {
     return kSceneEdgeRefused;
   }
   // |value * to_size| <= 2^31 * 16385 < 2^46, as the reference needs.
