@@ -173,15 +173,15 @@ std::optional<SceneViewport> MapScenePixelViewport(
 // left and top edges, its width and height the differences of the host
 // edges, all as floats; the depth range is copied bit for bit. For a guest
 // viewport on integer edges that is MapScenePixelRect(mapping, rect,
-// SceneEdgeRounding::PixelCenter) as floats. Exact throughout, with no
-// rounding anywhere. Assumes the default floating-point environment.
+// SceneEdgeRounding::PixelCenter) as floats. No intermediate result is
+// rounded. Assumes the default floating-point environment.
 //
 // Returns nothing for everything MapScenePixelViewport() refuses on input
 // (an invalid mapping, a non-finite field, a width or height not above
 // zero, a bad depth range), and when a host edge lies outside the signed
-// 32-bit range, a host edge or size is not exactly a float (beyond 2^24 only
-// multiples of the float spacing are), or the width or height snapped to
-// zero.
+// 32-bit range, the result's x, y, width or height would not be exactly
+// that integer as a float (beyond 2^24 only multiples of the float spacing
+// are), or the width or height snapped to zero.
 std::optional<SceneViewport> MapScenePixelViewportSnapped(
     const SceneSurfaceMapping& mapping, SceneViewport viewport);
 

@@ -93,7 +93,7 @@ int CompareToSum(double n, double a, double b) {
   return error > 0.0 ? -1 : (error < 0.0 ? 1 : 0);
 }
 
-// Where a snapped edge is refused: outside the signed 32-bit range.
+// What SnapEdge() returns for an edge outside the signed 32-bit range.
 constexpr std::int64_t kSnapRefused = std::numeric_limits<std::int64_t>::min();
 
 // The PixelCenter rounding of (origin + extent) * host / guest, exactly:
