@@ -2,13 +2,13 @@
 // beside a naive float-scaled rect mapping of the kind this library
 // replaces. Inputs are generated once, before timing, and walked in a ring.
 
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include <benchmark/benchmark.h>
 
 #include "scene_mapping/scene_mapping.h"
 #include "testing/random.h"
@@ -38,10 +38,10 @@ std::int32_t Dim(std::uint32_t size) { return static_cast<std::int32_t>(size); }
 // A rect inside the guest surface, a fifth of them a few pixels wide.
 ScenePixelRect PickRect(Random& random, const SceneSurfaceMapping& m) {
   const bool thin = random.Next() % 5 == 0;
-  const std::int32_t width = thin ? random.Coordinate(1, 4)
-                                 : random.Coordinate(1, Dim(m.guest_width));
+  const std::int32_t width =
+      thin ? random.Coordinate(1, 4) : random.Coordinate(1, Dim(m.guest_width));
   const std::int32_t height = thin ? random.Coordinate(1, 4)
-                                  : random.Coordinate(1, Dim(m.guest_height));
+                                   : random.Coordinate(1, Dim(m.guest_height));
   const std::int32_t left = random.Coordinate(0, Dim(m.guest_width) - width);
   const std::int32_t top = random.Coordinate(0, Dim(m.guest_height) - height);
   return {

@@ -7,14 +7,14 @@
 // The sample shader is read from SCENE_RESOLUTION_SAMPLE_SHADER, a path
 // fixed when the benchmark is built.
 
-#include <benchmark/benchmark.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+
+#include <benchmark/benchmark.h>
 
 #include "shader_patch/scene_resolution_contract.h"
 #include "shader_patch/shader_lint.h"
@@ -32,7 +32,8 @@ std::string Repeated(std::string head, std::string_view unit) {
 }
 
 std::string ContractHead() {
-  return std::string(kEmitterMarker) + "\nconst uint g_SpecConstantsRuntime = 0u;\n" +
+  return std::string(kEmitterMarker) +
+         "\nconst uint g_SpecConstantsRuntime = 0u;\n" +
          std::string(kAuditedSamplingHelper) + "\n";
 }
 
@@ -40,7 +41,8 @@ std::string ContractHead() {
 // the entry point, each under a new name.
 std::string TypicalSource() {
   std::ifstream file(SCENE_RESOLUTION_SAMPLE_SHADER, std::ios::binary);
-  const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string sample((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
   const std::size_t body = sample.find("float4 main(");
   if (body == std::string::npos) return {};
   std::string source = sample.substr(0, body);
@@ -68,9 +70,9 @@ const std::string& Source(std::int64_t which) {
   return sources[which];
 }
 
-constexpr const char* kSourceNames[] = {"typical", "back_to_back_expressions",
-                                        "unmatched_products", "lone_carriage_returns",
-                                        "guard_symbols"};
+constexpr const char* kSourceNames[] = {
+    "typical", "back_to_back_expressions", "unmatched_products",
+    "lone_carriage_returns", "guard_symbols"};
 
 void BM_Lint(benchmark::State& state) {
   const std::string& source = Source(state.range(0));
@@ -80,7 +82,8 @@ void BM_Lint(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const ShaderLintReport report = LintShaderSource("s.hlsl", source, source.size());
+    const ShaderLintReport report =
+        LintShaderSource("s.hlsl", source, source.size());
     benchmark::DoNotOptimize(report.diagnostics.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

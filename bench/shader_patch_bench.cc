@@ -10,8 +10,6 @@
 // taken from the environment variable SCENE_SHADER_PATCH, else from the build
 // tree next to this benchmark.
 
-#include <benchmark/benchmark.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include <benchmark/benchmark.h>
 
 #include "shader_patch/scene_resolution_contract.h"
 #include "shader_patch/shader_patch_scan.h"
@@ -57,31 +57,41 @@ std::string ShaderBlock(std::size_t index) {
   const std::string n = std::to_string(index);
   const std::string slot = std::to_string(index % 16);
   std::string block;
-  block.append("float4 shade_" + n + "(float4 iPos, float4 iTexCoord0, float4 iColor0)\n{\n");
+  block.append("float4 shade_" + n +
+               "(float4 iPos, float4 iTexCoord0, float4 iColor0)\n{\n");
   block.append("    float4 r0, r1, r2, r3;\n");
   block.append("    r0.xy = (");
   block.append(kGuestPixelPosExpression);
-  block.append(" + g_HalfPixelOffset) / getGuestTexture2DDimensions(" + slot + "u, g_Textures[" +
-               slot + "]);\n");
-  block.append("    r1 = g_Textures[" + slot + "].Sample(g_LinearSampler, r0.xy);\n");
-  block.append("    r2.xyz = r1.xyz * g_Constants[" + std::to_string(index % 256) +
-               "].xyz + g_Constants[" + std::to_string((index + 1) % 256) + "].www;\n");
-  block.append("    r2.w = saturate(dot(r2.xyz, float3(0.2126, 0.7152, 0.0722)));\n");
+  block.append(" + g_HalfPixelOffset) / getGuestTexture2DDimensions(" + slot +
+               "u, g_Textures[" + slot + "]);\n");
+  block.append("    r1 = g_Textures[" + slot +
+               "].Sample(g_LinearSampler, r0.xy);\n");
+  block.append("    r2.xyz = r1.xyz * g_Constants[" +
+               std::to_string(index % 256) + "].xyz + g_Constants[" +
+               std::to_string((index + 1) % 256) + "].www;\n");
+  block.append(
+      "    r2.w = saturate(dot(r2.xyz, float3(0.2126, 0.7152, 0.0722)));\n");
   block.append("    r3.xy = ");
   block.append(kGuestPixelPosExpression);
   block.append(" * 0.5 + iTexCoord0.zw;\n");
   block.append("    r3.zw = frac(r3.xy * float2(0.0625, 0.0625));\n");
   block.append("    r0.z = (r3.z + r3.w) * 0.5 - 0.25;\n");
-  block.append("    r1.xyz = lerp(r2.xyz, iColor0.xyz, r2.www) + r0.zzz * (1.0 / 255.0);\n");
-  block.append("    if ((g_SpecConstants() & " + std::to_string(1u << (index % 8)) + "u) != 0u)\n");
+  block.append(
+      "    r1.xyz = lerp(r2.xyz, iColor0.xyz, r2.www) + r0.zzz * (1.0 / "
+      "255.0);\n");
+  block.append("    if ((g_SpecConstants() & " +
+               std::to_string(1u << (index % 8)) + "u) != 0u)\n");
   block.append("    {\n        uint2 guestPixel = uint2(");
   block.append(kGuestPixelPosExpression);
   block.append(");\n");
-  block.append("        r1.xyz += ((guestPixel.x ^ guestPixel.y) & 1u) * (1.0 / 255.0);\n    }\n");
+  block.append(
+      "        r1.xyz += ((guestPixel.x ^ guestPixel.y) & 1u) * (1.0 / "
+      "255.0);\n    }\n");
   block.append("    r1.w = r1.w * iColor0.w;\n");
   block.append("    r0 = max(r1, float4(0.0, 0.0, 0.0, 0.0));\n");
   block.append("    r0 = min(r0, float4(65504.0, 65504.0, 65504.0, 1.0));\n");
-  block.append("    return r0 * g_Constants[" + std::to_string((index + 2) % 256) + "];\n}\n\n");
+  block.append("    return r0 * g_Constants[" +
+               std::to_string((index + 2) % 256) + "];\n}\n\n");
   return block;
 }
 
@@ -189,9 +199,11 @@ BENCHMARK(BM_ScanBackToBack)->Unit(benchmark::kMicrosecond);
 std::filesystem::path PatcherPath() {
   if (const char* path = std::getenv("SCENE_SHADER_PATCH")) return path;
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path self =
+      std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  return self.parent_path().parent_path() / "shader_patch" / "scene_shader_patch";
+  return self.parent_path().parent_path() / "shader_patch" /
+         "scene_shader_patch";
 }
 
 std::string Quoted(const std::filesystem::path& path) {
@@ -210,15 +222,20 @@ void BM_ProgramTypical(benchmark::State& state) {
     state.SkipWithError("scene_shader_patch not found; set SCENE_SHADER_PATCH");
     return;
   }
-  const std::filesystem::path directory = std::filesystem::temp_directory_path();
-  const std::filesystem::path input = directory / "shader_patch_bench_input.hlsl";
-  const std::filesystem::path output = directory / "shader_patch_bench_output.hlsl";
-  const std::string source = TypicalSource(static_cast<std::size_t>(state.range(0)));
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path();
+  const std::filesystem::path input =
+      directory / "shader_patch_bench_input.hlsl";
+  const std::filesystem::path output =
+      directory / "shader_patch_bench_output.hlsl";
+  const std::string source =
+      TypicalSource(static_cast<std::size_t>(state.range(0)));
   {
     std::ofstream file(input, std::ios::binary | std::ios::trunc);
     file.write(source.data(), static_cast<std::streamsize>(source.size()));
   }
-  const std::string command = Quoted(patcher) + " " + Quoted(input) + " " + Quoted(output);
+  const std::string command =
+      Quoted(patcher) + " " + Quoted(input) + " " + Quoted(output);
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("scene_shader_patch failed");

@@ -57,7 +57,8 @@ void Require(bool condition, const char* what) {
 
 class ByteReader {
  public:
-  ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  ByteReader(const std::uint8_t* data, std::size_t size)
+      : data_(data), size_(size) {}
 
   std::uint8_t Byte() {
     if (offset_ == size_) return 0;
@@ -83,74 +84,94 @@ using reference::kInt32Min;
 
 std::uint32_t DecodeSize(ByteReader& in) {
   static constexpr std::uint32_t kSizes[] = {
-      0,     1,     2,     3,          16383,      16384,      16385,     20000,
-      65536, 1280,  720,   853,        480,        640,        360,       1079,
-      607,   1920,  1080,  2560,       1440,       10000,      0x7FFFFFFF, 0x80000000,
-      0xFFFFFFFF};
+      0,    1,    2,    3,     16383,      16384,      16385,     20000, 65536,
+      1280, 720,  853,  480,   640,        360,        1079,      607,   1920,
+      1080, 2560, 1440, 10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
   const std::uint8_t mode = in.Byte();
   const std::uint32_t raw = in.Word();
   switch (mode % 4) {
-    case 0: return raw;  // almost always far above the limit
-    case 1: return 1 + raw % kMaxSceneSurfaceDimension;
-    case 2: return kSizes[raw % std::size(kSizes)];
-    default: return 1 + raw % 64;  // small sizes, whose scales often agree
+    case 0:
+      return raw;  // almost always far above the limit
+    case 1:
+      return 1 + raw % kMaxSceneSurfaceDimension;
+    case 2:
+      return kSizes[raw % std::size(kSizes)];
+    default:
+      return 1 + raw % 64;  // small sizes, whose scales often agree
   }
 }
 
 std::int32_t DecodeCoordinate(ByteReader& in) {
-  static constexpr std::int32_t kCoordinates[] = {
-      0,       1,        -1,       2,           -2,           16384,     16385,
-      1280,    720,      640,      131071,      131072,       -131072,   -131073,
-      kInt32Max, kInt32Max - 1, kInt32Min, kInt32Min + 1, 1073741824, -1073741824};
+  static constexpr std::int32_t kCoordinates[] = {0,          1,
+                                                  -1,         2,
+                                                  -2,         16384,
+                                                  16385,      1280,
+                                                  720,        640,
+                                                  131071,     131072,
+                                                  -131072,    -131073,
+                                                  kInt32Max,  kInt32Max - 1,
+                                                  kInt32Min,  kInt32Min + 1,
+                                                  1073741824, -1073741824};
   const std::uint8_t mode = in.Byte();
   const std::uint32_t raw = in.Word();
   switch (mode % 4) {
-    case 0: return std::bit_cast<std::int32_t>(raw);
-    case 1: return static_cast<std::int32_t>(raw % 32773) - 2;  // around a surface
-    case 2: return kCoordinates[raw % std::size(kCoordinates)];
-    default: return static_cast<std::int32_t>(raw % 129) - 64;
+    case 0:
+      return std::bit_cast<std::int32_t>(raw);
+    case 1:
+      return static_cast<std::int32_t>(raw % 32773) - 2;  // around a surface
+    case 2:
+      return kCoordinates[raw % std::size(kCoordinates)];
+    default:
+      return static_cast<std::int32_t>(raw % 129) - 64;
   }
 }
 
 // `axis` is the guest size of the field's axis (1 for the depths), so that
 // "exactly the full guest size" is reached often.
 float DecodeFloat(ByteReader& in, std::uint32_t axis) {
-  static const float kFloats[] = {
-      0.0f,
-      -0.0f,
-      1.0f,
-      0.5f,
-      0.125f,
-      0.875f,
-      0.2f,
-      0.8f,
-      1.01f,
-      -0.01f,
-      100.0f,
-      1280.0f,
-      720.0f,
-      16384.0f,
-      3.0e38f,
-      std::numeric_limits<float>::max(),
-      -std::numeric_limits<float>::max(),
-      std::numeric_limits<float>::min(),
-      std::numeric_limits<float>::denorm_min(),
-      -std::numeric_limits<float>::denorm_min(),
-      std::numeric_limits<float>::infinity(),
-      -std::numeric_limits<float>::infinity(),
-      std::numeric_limits<float>::quiet_NaN(),
-      -std::numeric_limits<float>::quiet_NaN(),
-      std::numeric_limits<float>::signaling_NaN(),
-      std::numeric_limits<float>::epsilon()};
+  static const float kFloats[] = {0.0f,
+                                  -0.0f,
+                                  1.0f,
+                                  0.5f,
+                                  0.125f,
+                                  0.875f,
+                                  0.2f,
+                                  0.8f,
+                                  1.01f,
+                                  -0.01f,
+                                  100.0f,
+                                  1280.0f,
+                                  720.0f,
+                                  16384.0f,
+                                  3.0e38f,
+                                  std::numeric_limits<float>::max(),
+                                  -std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::min(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  -std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN(),
+                                  -std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::signaling_NaN(),
+                                  std::numeric_limits<float>::epsilon()};
   const std::uint8_t mode = in.Byte();
   const std::uint32_t raw = in.Word();
   switch (mode % 6) {
-    case 0: return std::bit_cast<float>(raw);
-    case 1: return static_cast<float>(static_cast<std::int32_t>(raw % 65536) - 32768) * 0.0625f;
-    case 2: return kFloats[raw % std::size(kFloats)];
-    case 3: return static_cast<float>(raw % 1025) / 1024.0f;
-    case 4: return static_cast<float>(axis);
-    default: return -static_cast<float>(axis);
+    case 0:
+      return std::bit_cast<float>(raw);
+    case 1:
+      return static_cast<float>(static_cast<std::int32_t>(raw % 65536) -
+                                32768) *
+             0.0625f;
+    case 2:
+      return kFloats[raw % std::size(kFloats)];
+    case 3:
+      return static_cast<float>(raw % 1025) / 1024.0f;
+    case 4:
+      return static_cast<float>(axis);
+    default:
+      return -static_cast<float>(axis);
   }
 }
 
@@ -163,10 +184,13 @@ SceneSurfaceMapping DecodeMapping(ByteReader& in) {
   return mapping;
 }
 
-SceneSurfaceMapping DecodeSecondMapping(ByteReader& in, const SceneSurfaceMapping& first) {
+SceneSurfaceMapping DecodeSecondMapping(ByteReader& in,
+                                        const SceneSurfaceMapping& first) {
   switch (in.Byte() % 4) {
-    case 0: return DecodeMapping(in);
-    case 1: return first;
+    case 0:
+      return DecodeMapping(in);
+    case 1:
+      return first;
     case 2: {
       const std::uint32_t factor = 1 + in.Byte() % 4u;
       // Unsigned arithmetic: a dimension far above the limit wraps, which is
@@ -206,90 +230,119 @@ ScenePixelRect DecodeRect(ByteReader& in) {
 
 bool Finite(float value) { return reference::FiniteBits(value); }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 void CheckEdge(std::int32_t value, std::uint32_t from, std::uint32_t to,
                SceneEdgeRounding other_rounding) {
-  for (const SceneEdgeRounding rounding : {SceneEdgeRounding::Nearest, SceneEdgeRounding::Floor,
-                                           SceneEdgeRounding::Ceil, SceneEdgeRounding::PixelCenter,
-                                           other_rounding}) {
+  for (const SceneEdgeRounding rounding :
+       {SceneEdgeRounding::Nearest, SceneEdgeRounding::Floor,
+        SceneEdgeRounding::Ceil, SceneEdgeRounding::PixelCenter,
+        other_rounding}) {
     const auto got = MapScenePixelEdge(value, from, to, rounding);
     const auto want = reference::Edge(value, from, to, rounding);
-    Require(got.has_value() == want.has_value(), "edge: refused exactly when the model refuses");
+    Require(got.has_value() == want.has_value(),
+            "edge: refused exactly when the model refuses");
     if (!got) continue;
     Require(*got == *want, "edge: the exactly rounded quotient");
-    if (from == to) Require(*got == value, "edge: equal sizes map a value to itself");
+    if (from == to)
+      Require(*got == value, "edge: equal sizes map a value to itself");
     if (value < kInt32Max) {
       const auto next = MapScenePixelEdge(value + 1, from, to, rounding);
       if (next) Require(*next >= *got, "edge: a larger value never maps lower");
     }
   }
-  Require(MapScenePixelEdge(value, from, to) == MapScenePixelEdge(value, from, to, SceneEdgeRounding::Nearest),
+  Require(MapScenePixelEdge(value, from, to) ==
+              MapScenePixelEdge(value, from, to, SceneEdgeRounding::Nearest),
           "edge: the default rounding is Nearest");
 }
 
-void CheckRect(const SceneSurfaceMapping& m, const ScenePixelRect& rect, SceneEdgeRounding rounding) {
+void CheckRect(const SceneSurfaceMapping& m, const ScenePixelRect& rect,
+               SceneEdgeRounding rounding) {
   const auto got = MapScenePixelRect(m, rect, rounding);
   const auto want = reference::Rect(m, rect, rounding);
-  Require(got.has_value() == want.has_value(), "rect: refused exactly when the model refuses");
+  Require(got.has_value() == want.has_value(),
+          "rect: refused exactly when the model refuses");
   if (!got) return;
-  Require(got->left < got->right && got->top < got->bottom, "rect: a mapped rect is non-empty");
+  Require(got->left < got->right && got->top < got->bottom,
+          "rect: a mapped rect is non-empty");
   Require(*got == *want, "rect: every edge mapped on its own");
 }
 
-void CheckViewport(const SceneSurfaceMapping& m, const SceneViewport& viewport) {
+void CheckViewport(const SceneSurfaceMapping& m,
+                   const SceneViewport& viewport) {
   const auto got = MapScenePixelViewport(m, viewport);
   const auto want = reference::Viewport(m, viewport);
-  Require(got.has_value() == want.has_value(), "viewport: refused exactly when the model refuses");
+  Require(got.has_value() == want.has_value(),
+          "viewport: refused exactly when the model refuses");
   if (!got) return;
-  Require(Finite(got->x) && Finite(got->y) && Finite(got->width) && Finite(got->height),
+  Require(Finite(got->x) && Finite(got->y) && Finite(got->width) &&
+              Finite(got->height),
           "viewport: a mapped viewport is finite");
-  Require(got->width > 0.0f && got->height > 0.0f, "viewport: a mapped viewport has positive extents");
-  Require(SameBits(got->min_depth, viewport.min_depth) && SameBits(got->max_depth, viewport.max_depth),
+  Require(got->width > 0.0f && got->height > 0.0f,
+          "viewport: a mapped viewport has positive extents");
+  Require(SameBits(got->min_depth, viewport.min_depth) &&
+              SameBits(got->max_depth, viewport.max_depth),
           "viewport: the depth range is copied bit for bit");
   Require(SameBits(got->x, want->x) && SameBits(got->y, want->y) &&
-              SameBits(got->width, want->width) && SameBits(got->height, want->height),
+              SameBits(got->width, want->width) &&
+              SameBits(got->height, want->height),
           "viewport: origin and extent scaled in double and rounded once");
 }
 
-bool WholeNumber(float value) { return Finite(value) && std::nearbyint(value) == value; }
-
-void CheckSnappedViewport(const SceneSurfaceMapping& m, const SceneViewport& viewport) {
-  const auto got = MapScenePixelViewportSnapped(m, viewport);
-  const auto want = reference::SnappedViewport(m, viewport);
-  Require(got.has_value() == want.has_value(), "snapped viewport: refused exactly when the model refuses");
-  if (!got) return;
-  Require(WholeNumber(got->x) && WholeNumber(got->y) && WholeNumber(got->width) &&
-              WholeNumber(got->height),
-          "snapped viewport: whole host pixels");
-  Require(got->width > 0.0f && got->height > 0.0f, "snapped viewport: positive extents");
-  Require(reference::SameBits(got, want),
-          "snapped viewport: exact PixelCenter edges, the depth range copied bit for bit");
+bool WholeNumber(float value) {
+  return Finite(value) && std::nearbyint(value) == value;
 }
 
-void CheckPlanPromises(const SceneSurfaceMapping& source, const SceneSurfaceMapping& dest,
+void CheckSnappedViewport(const SceneSurfaceMapping& m,
+                          const SceneViewport& viewport) {
+  const auto got = MapScenePixelViewportSnapped(m, viewport);
+  const auto want = reference::SnappedViewport(m, viewport);
+  Require(got.has_value() == want.has_value(),
+          "snapped viewport: refused exactly when the model refuses");
+  if (!got) return;
+  Require(WholeNumber(got->x) && WholeNumber(got->y) &&
+              WholeNumber(got->width) && WholeNumber(got->height),
+          "snapped viewport: whole host pixels");
+  Require(got->width > 0.0f && got->height > 0.0f,
+          "snapped viewport: positive extents");
+  Require(reference::SameBits(got, want),
+          "snapped viewport: exact PixelCenter edges, the depth range copied "
+          "bit for bit");
+}
+
+void CheckPlanPromises(const SceneSurfaceMapping& source,
+                       const SceneSurfaceMapping& dest,
                        const ScenePixelCopyPlan& plan) {
   const ScenePixelRect& s = plan.source;
-  Require(0 <= s.left && s.left < s.right && std::int64_t{s.right} <= std::int64_t{source.host_width},
+  Require(0 <= s.left && s.left < s.right &&
+              std::int64_t{s.right} <= std::int64_t{source.host_width},
           "plan: 0 <= source.left < source.right <= source host width");
-  Require(0 <= s.top && s.top < s.bottom && std::int64_t{s.bottom} <= std::int64_t{source.host_height},
+  Require(0 <= s.top && s.top < s.bottom &&
+              std::int64_t{s.bottom} <= std::int64_t{source.host_height},
           "plan: 0 <= source.top < source.bottom <= source host height");
-  Require(0 <= plan.dest_x && std::int64_t{plan.dest_x} + (std::int64_t{s.right} - s.left) <=
-                                  std::int64_t{dest.host_width},
+  Require(0 <= plan.dest_x &&
+              std::int64_t{plan.dest_x} + (std::int64_t{s.right} - s.left) <=
+                  std::int64_t{dest.host_width},
           "plan: the footprint lies inside the destination's host width");
-  Require(0 <= plan.dest_y && std::int64_t{plan.dest_y} + (std::int64_t{s.bottom} - s.top) <=
-                                  std::int64_t{dest.host_height},
+  Require(0 <= plan.dest_y &&
+              std::int64_t{plan.dest_y} + (std::int64_t{s.bottom} - s.top) <=
+                  std::int64_t{dest.host_height},
           "plan: the footprint lies inside the destination's host height");
 }
 
-void CheckPlan(const SceneSurfaceMapping& source, const SceneSurfaceMapping& dest,
-               const ScenePixelRect& rect, std::int32_t dest_x, std::int32_t dest_y) {
+void CheckPlan(const SceneSurfaceMapping& source,
+               const SceneSurfaceMapping& dest, const ScenePixelRect& rect,
+               std::int32_t dest_x, std::int32_t dest_y) {
   const auto got = PlanScenePixelCopy(source, dest, rect, dest_x, dest_y);
   const auto want = reference::CopyPlan(source, dest, rect, dest_x, dest_y);
-  Require(got.has_value() == want.has_value(), "plan: refused exactly when the model refuses");
+  Require(got.has_value() == want.has_value(),
+          "plan: refused exactly when the model refuses");
   if (!got) return;
   CheckPlanPromises(source, dest, *got);
-  Require(*got == *want, "plan: source and footprint mapped edge by edge with Nearest");
+  Require(*got == *want,
+          "plan: source and footprint mapped edge by edge with Nearest");
 }
 
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -300,8 +353,8 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   const std::int32_t dest_x = DecodeCoordinate(in);
   const std::int32_t dest_y = DecodeCoordinate(in);
   const std::uint8_t rounding_byte = in.Byte();
-  const auto rounding =
-      static_cast<SceneEdgeRounding>(rounding_byte < 192 ? rounding_byte % 4 : rounding_byte);
+  const auto rounding = static_cast<SceneEdgeRounding>(
+      rounding_byte < 192 ? rounding_byte % 4 : rounding_byte);
   const std::int32_t edge_value = DecodeCoordinate(in);
   const std::uint32_t edge_from = DecodeSize(in);
   const std::uint32_t edge_to = DecodeSize(in);
@@ -316,19 +369,23 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   for (const SceneSurfaceMapping* m : {&a, &b}) {
     Require(ValidSceneSurfaceMapping(*m) == reference::ValidMapping(*m),
             "valid: exactly when every dimension lies in 1 to 16384");
-    Require(SameScenePixelScale(*m, *m) == reference::ValidMapping(*m),
-            "same scale: a mapping agrees with itself exactly when it is valid");
+    Require(
+        SameScenePixelScale(*m, *m) == reference::ValidMapping(*m),
+        "same scale: a mapping agrees with itself exactly when it is valid");
   }
-  Require(SameScenePixelScale(a, b) == reference::SameScale(a, b), "same scale: the exact rational comparison");
-  Require(SameScenePixelScale(a, b) == SameScenePixelScale(b, a), "same scale: symmetric");
+  Require(SameScenePixelScale(a, b) == reference::SameScale(a, b),
+          "same scale: the exact rational comparison");
+  Require(SameScenePixelScale(a, b) == SameScenePixelScale(b, a),
+          "same scale: symmetric");
 
   CheckEdge(edge_value, edge_from, edge_to, rounding);
   CheckEdge(rect.left, a.guest_width, a.host_width, rounding);
   CheckRect(a, rect, rounding);
   CheckRect(b, rect, rounding);
-  Require(MapScenePixelRect(a, rect).has_value() ==
-              MapScenePixelRect(a, rect, SceneEdgeRounding::Nearest).has_value(),
-          "rect: the default rounding is Nearest");
+  Require(
+      MapScenePixelRect(a, rect).has_value() ==
+          MapScenePixelRect(a, rect, SceneEdgeRounding::Nearest).has_value(),
+      "rect: the default rounding is Nearest");
   CheckViewport(a, viewport);
   CheckViewport(b, viewport);
   CheckSnappedViewport(a, viewport);
@@ -340,7 +397,8 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 }  // namespace scene_resolution
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   scene_resolution::FuzzOne(data, size);
   return 0;
 }

@@ -80,37 +80,51 @@ void CheckScan(std::string_view source) {
   const ShaderSourceScan scan = ScanShaderSource(text, recorder);
   Require(recorder.found == want.occurrences,
           "the scan reports every guard symbol and expression, in order");
-  Require(scan.first_guard_symbol == first_guard_symbol, "the scan gives the first guard symbol");
-  Require(scan.expression_count == expressions, "the scan counts every expression");
-  Require(scan.first_helper == want.first_helper, "the scan finds the first helper");
-  Require(scan.second_helper == want.second_helper, "the scan finds a second helper");
+  Require(scan.first_guard_symbol == first_guard_symbol,
+          "the scan gives the first guard symbol");
+  Require(scan.expression_count == expressions,
+          "the scan counts every expression");
+  Require(scan.first_helper == want.first_helper,
+          "the scan finds the first helper");
+  Require(scan.second_helper == want.second_helper,
+          "the scan finds a second helper");
   Require(scan.marker == want.marker, "the scan finds the first marker");
 }
 
-void CheckOutcome(const reference::PatchOutcome& expected, bool patched, const std::string& text,
-                  const std::string& reason, std::size_t source_size) {
-  Require(patched == expected.patched, "accepted exactly the sources the contract accepts");
+void CheckOutcome(const reference::PatchOutcome& expected, bool patched,
+                  const std::string& text, const std::string& reason,
+                  std::size_t source_size) {
+  Require(patched == expected.patched,
+          "accepted exactly the sources the contract accepts");
   if (!patched) {
     Require(text.empty(), "a refusal leaves the patched text empty");
-    Require(reason == kShaderSourceSizeMessage || reason == kShaderAlreadyPatchedMessage ||
+    Require(reason == kShaderSourceSizeMessage ||
+                reason == kShaderAlreadyPatchedMessage ||
                 reason == kShaderContractMessage,
             "a refusal gives one of the three messages");
-    Require(reason == expected.reason, "a refusal gives the message of the first failed check");
+    Require(reason == expected.reason,
+            "a refusal gives the message of the first failed check");
     return;
   }
   Require(reason.empty(), "a success leaves the reason empty");
-  Require(text.starts_with(kSceneResolutionPreamble), "the patched text begins with the preamble");
+  Require(text.starts_with(kSceneResolutionPreamble),
+          "the patched text begins with the preamble");
   Require(!Contains(text, "\r"), "the patched text holds no carriage return");
   Require(text.size() ==
-              reference::PatchedSize(source_size - expected.carriage_returns, expected.expressions),
+              reference::PatchedSize(source_size - expected.carriage_returns,
+                                     expected.expressions),
           "the patched text is as long as the contract texts make it");
   Require(CountOccurrences(text, kSceneSamplingHelper) == 1,
           "the patched text holds the replacement helper once");
-  Require(!Contains(text, kAuditedSamplingHelper), "the audited helper is gone");
-  Require(!Contains(text, kGuestPixelPosExpression), "no guest pixel-position expression is left");
-  Require(CountOccurrences(text, kScenePixelPosExpression) == expected.expressions,
-          "every guest expression became one scene expression");
-  Require(text == expected.text, "the patched text is the modelled text, byte for byte");
+  Require(!Contains(text, kAuditedSamplingHelper),
+          "the audited helper is gone");
+  Require(!Contains(text, kGuestPixelPosExpression),
+          "no guest pixel-position expression is left");
+  Require(
+      CountOccurrences(text, kScenePixelPosExpression) == expected.expressions,
+      "every guest expression became one scene expression");
+  Require(text == expected.text,
+          "the patched text is the modelled text, byte for byte");
 }
 
 void FuzzOne(std::string_view source) {
@@ -135,20 +149,23 @@ void FuzzOne(std::string_view source) {
   // The source may view one of the out-parameters.
   std::string aliased_reason(source);
   std::string aliased_patched = "stale";
-  const bool aliased_ok =
-      PatchSceneResolutionShader(aliased_reason, aliased_patched, aliased_reason);
-  CheckOutcome(expected, aliased_ok, aliased_patched, aliased_reason, source.size());
+  const bool aliased_ok = PatchSceneResolutionShader(
+      aliased_reason, aliased_patched, aliased_reason);
+  CheckOutcome(expected, aliased_ok, aliased_patched, aliased_reason,
+               source.size());
 
   std::string in_place(source);
   std::string in_place_reason = "stale reason";
-  const bool in_place_ok = PatchSceneResolutionShaderInPlace(in_place, in_place_reason);
+  const bool in_place_ok =
+      PatchSceneResolutionShaderInPlace(in_place, in_place_reason);
   CheckOutcome(expected, in_place_ok, in_place, in_place_reason, source.size());
 }
 
 }  // namespace
 }  // namespace scene_resolution
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   // Every byte value is a char value; the transform treats the input as bytes.
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   scene_resolution::FuzzOne(source);

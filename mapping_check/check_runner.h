@@ -186,12 +186,12 @@ class CheckedOptional {
 // CheckedOptional, adds one to CheckFailureCount() and prints the failed
 // boolean check line with the expression's source text. The case goes on
 // either way.
-#define CHECK(expression)                                                    \
-  do {                                                                       \
-    ::scene_resolution::check_internal::BeginCheck();                        \
-    const bool scene_check_passed = static_cast<bool>(expression);           \
-    ::scene_resolution::check_internal::FinishBooleanCheck(                  \
-        scene_check_passed, #expression, __FILE__, __LINE__);                \
+#define CHECK(expression)                                                      \
+  do {                                                                         \
+    ::scene_resolution::check_internal::BeginCheck();                          \
+    const bool scene_check_passed = static_cast<bool>(expression);             \
+    ::scene_resolution::check_internal::FinishBooleanCheck(                    \
+        scene_check_passed, #expression, __FILE__, __LINE__);                  \
   } while (false)
 
 // CHECK_EQ(actual, expected)
@@ -201,14 +201,14 @@ class CheckedOptional {
 // CheckedOptional, adds one to CheckFailureCount() and prints the failed
 // equality check line with both source texts and both PrintedCheckValue()s.
 // The case goes on either way.
-#define CHECK_EQ(actual, expected)                                           \
-  do {                                                                       \
-    ::scene_resolution::check_internal::BeginCheck();                        \
-    const auto scene_check_actual = (actual);                                \
-    const auto scene_check_expected = (expected);                            \
-    ::scene_resolution::check_internal::CheckEqual(                          \
-        scene_check_actual, scene_check_expected, #actual, #expected,        \
-        __FILE__, __LINE__);                                                 \
+#define CHECK_EQ(actual, expected)                                             \
+  do {                                                                         \
+    ::scene_resolution::check_internal::BeginCheck();                          \
+    const auto scene_check_actual = (actual);                                  \
+    const auto scene_check_expected = (expected);                              \
+    ::scene_resolution::check_internal::CheckEqual(                            \
+        scene_check_actual, scene_check_expected, #actual, #expected,          \
+        __FILE__, __LINE__);                                                   \
   } while (false)
 
 #endif  // MAPPING_CHECK_CHECK_RUNNER_H_

@@ -48,11 +48,11 @@ std::optional<ScenePixelCopyPlan> PlanScenePixelCopy(
   // of different sizes: each edge is rounded on its own, so one guest size
   // at two positions can come out one host pixel apart, and such a copy
   // would need stretching.
-  const ScenePixelRect dest_rect{.left = dest_x,
-                                 .top = dest_y,
-                                 .right = static_cast<std::int32_t>(dest_right),
-                                 .bottom =
-                                     static_cast<std::int32_t>(dest_bottom)};
+  const ScenePixelRect dest_rect{
+      .left = dest_x,
+      .top = dest_y,
+      .right = static_cast<std::int32_t>(dest_right),
+      .bottom = static_cast<std::int32_t>(dest_bottom)};
   ScenePixelRect source;
   ScenePixelRect dest;
   if (!internal::MapSceneRectEdges(source_mapping, source_rect,

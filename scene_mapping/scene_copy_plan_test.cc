@@ -248,8 +248,8 @@ TEST(PlanScenePixelCopy, MatchesReferenceAndKeepsItsPromisesOnRandomRequests) {
              << src.host_width << "x" << src.host_height << " to "
              << dst.guest_width << "x" << dst.guest_height << " on "
              << dst.host_width << "x" << dst.host_height << ", rect "
-             << reference::Describe(rect) << " to (" << dest_x << ", "
-             << dest_y << ")";
+             << reference::Describe(rect) << " to (" << dest_x << ", " << dest_y
+             << ")";
     };
     ASSERT_EQ(plan, reference::CopyPlan(src, dst, rect, dest_x, dest_y))
         << trace();

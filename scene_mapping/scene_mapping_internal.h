@@ -52,12 +52,12 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 [[gnu::always_inline]] inline bool MapSceneRectEdges(
     const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
     SceneEdgeRounding rounding, ScenePixelRect& host) {
-  const std::int64_t left = MapSceneEdgeWide(
-      rect.left, mapping.guest_width, mapping.host_width, rounding);
-  const std::int64_t right = MapSceneEdgeWide(
-      rect.right, mapping.guest_width, mapping.host_width, rounding);
-  const std::int64_t top = MapSceneEdgeWide(
-      rect.top, mapping.guest_height, mapping.host_height, rounding);
+  const std::int64_t left = MapSceneEdgeWide(rect.left, mapping.guest_width,
+                                             mapping.host_width, rounding);
+  const std::int64_t right = MapSceneEdgeWide(rect.right, mapping.guest_width,
+                                              mapping.host_width, rounding);
+  const std::int64_t top = MapSceneEdgeWide(rect.top, mapping.guest_height,
+                                            mapping.host_height, rounding);
   const std::int64_t bottom = MapSceneEdgeWide(
       rect.bottom, mapping.guest_height, mapping.host_height, rounding);
   if (!SceneEdgeMapped(left) || !SceneEdgeMapped(right) ||

@@ -18,13 +18,16 @@ namespace {
 // bit pattern.
 float ScaleRoundedUp(std::uint32_t guest, std::uint32_t host) {
   const float nearest = static_cast<float>(guest) / static_cast<float>(host);
-  if (static_cast<double>(nearest) * static_cast<double>(host) >= static_cast<double>(guest)) {
+  if (static_cast<double>(nearest) * static_cast<double>(host) >=
+      static_cast<double>(guest)) {
     return nearest;
   }
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(nearest) + 1u);
 }
 
-bool ValidGridSize(std::uint32_t size) { return size >= 1 && size <= kMaxSceneSurfaceDimension; }
+bool ValidGridSize(std::uint32_t size) {
+  return size >= 1 && size <= kMaxSceneSurfaceDimension;
+}
 
 }  // namespace
 
@@ -34,14 +37,16 @@ std::optional<SceneResolutionConstants> MakeSceneResolutionConstants(
     return std::nullopt;
   }
   SceneResolutionConstants constants{};
-  constants.pixel_scale[0] = ScaleRoundedUp(mapping.guest_width, mapping.host_width);
-  constants.pixel_scale[1] = ScaleRoundedUp(mapping.guest_height, mapping.host_height);
+  constants.pixel_scale[0] =
+      ScaleRoundedUp(mapping.guest_width, mapping.host_width);
+  constants.pixel_scale[1] =
+      ScaleRoundedUp(mapping.guest_height, mapping.host_height);
   return constants;
 }
 
 std::optional<SceneResolutionConstants> SetSceneTextureGrid(
-    const SceneResolutionConstants& constants, std::uint32_t grid, std::uint32_t guest_width,
-    std::uint32_t guest_height) {
+    const SceneResolutionConstants& constants, std::uint32_t grid,
+    std::uint32_t guest_width, std::uint32_t guest_height) {
   if (grid >= kSceneTextureGridCount || !ValidGridSize(guest_width) ||
       !ValidGridSize(guest_height)) {
     return std::nullopt;
@@ -54,13 +59,15 @@ std::optional<SceneResolutionConstants> SetSceneTextureGrid(
   return result;
 }
 
-std::optional<std::uint32_t> MakeSceneTextureGridIndex(std::uint32_t descriptor_index,
-                                                       std::uint32_t grid) {
+std::optional<std::uint32_t> MakeSceneTextureGridIndex(
+    std::uint32_t descriptor_index, std::uint32_t grid) {
   if (grid >= kSceneTextureGridCount ||
-      (descriptor_index & (kSceneTextureGridFlag | kSceneTextureGridMask)) != 0) {
+      (descriptor_index & (kSceneTextureGridFlag | kSceneTextureGridMask)) !=
+          0) {
     return std::nullopt;
   }
-  return descriptor_index | kSceneTextureGridFlag | (grid << kSceneTextureGridShift);
+  return descriptor_index | kSceneTextureGridFlag |
+         (grid << kSceneTextureGridShift);
 }
 
 }  // namespace scene_resolution

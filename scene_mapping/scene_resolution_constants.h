@@ -53,9 +53,10 @@ inline constexpr std::uint32_t kSceneTextureGridMask = 0x000F0000u;
 // 16 + 16 * i (x = guest width, y = guest height, z and w unused). A
 // value-initialised record is all zero.
 struct SceneResolutionConstants {
-  float pixel_scale[2];                                 // guest / host, x then y
-  std::uint32_t reserved[2];                            // always zero
-  std::uint32_t texture_grids[kSceneTextureGridCount][4];  // width, height, 0, 0
+  float pixel_scale[2];       // guest / host, x then y
+  std::uint32_t reserved[2];  // always zero
+  std::uint32_t texture_grids[kSceneTextureGridCount]
+                             [4];  // width, height, 0, 0
 };
 
 static_assert(std::is_trivially_copyable_v<SceneResolutionConstants>);

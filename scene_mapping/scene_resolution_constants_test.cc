@@ -41,11 +41,13 @@ float NextBelow(float value) {
 ::testing::AssertionResult IsQuotientRoundedUp(float value, std::uint32_t guest,
                                                std::uint32_t host) {
   if (CompareWithQuotient(value, guest, host) < 0) {
-    return ::testing::AssertionFailure() << value << " is below " << guest << " / " << host;
+    return ::testing::AssertionFailure()
+           << value << " is below " << guest << " / " << host;
   }
   if (CompareWithQuotient(NextBelow(value), guest, host) >= 0) {
     return ::testing::AssertionFailure()
-           << "the float below " << value << " is not below " << guest << " / " << host;
+           << "the float below " << value << " is not below " << guest << " / "
+           << host;
   }
   return ::testing::AssertionSuccess();
 }
@@ -101,13 +103,22 @@ TEST(MakeSceneResolutionConstants, ScaleIsGuestOverHostRoundedUp) {
   const Row rows[] = {
       {"1280x720 on 853x480", {1280, 720, 853, 480}, 0x1.80266cp+0f, 0x1.8p+0f},
       {"1920x1080 on 1280x720", {1920, 1080, 1280, 720}, 0x1.8p+0f, 0x1.8p+0f},
-      {"1280x720 on 1079x607", {1280, 720, 1079, 607}, 0x1.2fb04ap+0f, 0x1.2fa848p+0f},
-      {"3840x2160 on 3727x2097", {3840, 2160, 3727, 2097}, 0x1.07c302p+0f, 0x1.07b0e6p+0f},
+      {"1280x720 on 1079x607",
+       {1280, 720, 1079, 607},
+       0x1.2fb04ap+0f,
+       0x1.2fa848p+0f},
+      {"3840x2160 on 3727x2097",
+       {3840, 2160, 3727, 2097},
+       0x1.07c302p+0f,
+       0x1.07b0e6p+0f},
       {"1280x720 on 640x360", {1280, 720, 640, 360}, 2.0f, 2.0f},
       {"equal sizes", {853, 480, 853, 480}, 1.0f, 1.0f},
       {"1 on 16384", {1, 1, 16384, 16384}, 0x1p-14f, 0x1p-14f},
       {"16384 on 1", {16384, 16384, 1, 1}, 16384.0f, 16384.0f},
-      {"16384 on 16383", {16384, 16384, 16383, 16383}, 0x1.000402p+0f, 0x1.000402p+0f},
+      {"16384 on 16383",
+       {16384, 16384, 16383, 16383},
+       0x1.000402p+0f,
+       0x1.000402p+0f},
       {"1 on 3 and 2 on 3", {1, 2, 3, 3}, 0x1.555556p-2f, 0x1.555556p-1f},
   };
   for (const Row& row : rows) {
@@ -120,17 +131,20 @@ TEST(MakeSceneResolutionConstants, ScaleIsGuestOverHostRoundedUp) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(constants->pixel_scale[1]),
               std::bit_cast<std::uint32_t>(row.want_y));
     EXPECT_TRUE(AllZero(constants->reserved, sizeof(constants->reserved)));
-    EXPECT_TRUE(AllZero(constants->texture_grids, sizeof(constants->texture_grids)));
+    EXPECT_TRUE(
+        AllZero(constants->texture_grids, sizeof(constants->texture_grids)));
   }
 }
 
 // Against an integer reference, over every host size for a spread of guest
 // sizes: catches a scale rounded to nearest, rounded up twice, or rounded
 // up where the quotient is exact.
-TEST(MakeSceneResolutionConstants, ScaleIsSmallestFloatNotBelowQuotientAtEverySize) {
+TEST(MakeSceneResolutionConstants,
+     ScaleIsSmallestFloatNotBelowQuotientAtEverySize) {
   std::vector<std::uint32_t> guests = {1,    2,    3,    607,  720,   853,
                                        1079, 1280, 2097, 3727, 16383, 16384};
-  for (std::uint32_t guest = 5; guest <= kMaxSceneSurfaceDimension; guest += 379) {
+  for (std::uint32_t guest = 5; guest <= kMaxSceneSurfaceDimension;
+       guest += 379) {
     guests.push_back(guest);
   }
   for (const std::uint32_t guest : guests) {
@@ -239,7 +253,8 @@ TEST(MakeSceneTextureGridIndex, BuildsAndRefuses) {
 TEST(MakeSceneTextureGridIndex, HelperReadsBackTheGridForEveryGrid) {
   for (std::uint32_t grid = 0; grid < kSceneTextureGridCount; ++grid) {
     SCOPED_TRACE(grid);
-    const std::optional<std::uint32_t> index = MakeSceneTextureGridIndex(0x0000FFF5u, grid);
+    const std::optional<std::uint32_t> index =
+        MakeSceneTextureGridIndex(0x0000FFF5u, grid);
     ASSERT_TRUE(index.has_value());
     EXPECT_NE(*index & 0x40000000u, 0u);
     EXPECT_EQ((*index >> 16) & 15u, grid);

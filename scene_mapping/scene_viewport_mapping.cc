@@ -75,8 +75,7 @@ bool AcceptedGuestViewport(const SceneSurfaceMapping& mapping,
     return false;
   }
   return viewport.min_depth >= 0.0f &&
-         viewport.min_depth <= viewport.max_depth &&
-         viewport.max_depth <= 1.0f;
+         viewport.min_depth <= viewport.max_depth && viewport.max_depth <= 1.0f;
 }
 
 // The sign of n - (a + b), exact for doubles that do not overflow. TwoSum
@@ -169,7 +168,6 @@ std::optional<SceneViewport> MapScenePixelViewport(
                        .min_depth = viewport.min_depth,
                        .max_depth = viewport.max_depth};
 }
-
 
 std::optional<SceneViewport> MapScenePixelViewportSnapped(
     const SceneSurfaceMapping& mapping, SceneViewport viewport) {

@@ -314,8 +314,7 @@ TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
         reference::Viewport(identity, viewport)) {
       ++refused_after_scaling;
     }
-    ASSERT_TRUE(SameBits(got, want))
-        << Mismatch(mapping, viewport, got, want);
+    ASSERT_TRUE(SameBits(got, want)) << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 20);
   EXPECT_GT(refused_after_scaling, kInputs / 1000);
@@ -337,11 +336,17 @@ TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
        {100, 50, 640, 360, 0.125f, 0.875f},
        SceneViewport{67, 33, 426, 240, 0.125f, 0.875f}},
       // The split at guest 640 lies at 426.5: column 426 goes right.
-      {"left half", kDlss, {0, 0, 640, 720, 0, 1},
+      {"left half",
+       kDlss,
+       {0, 0, 640, 720, 0, 1},
        SceneViewport{0, 0, 426, 480, 0, 1}},
-      {"right half", kDlss, {640, 0, 640, 720, 0, 1},
+      {"right half",
+       kDlss,
+       {640, 0, 640, 720, 0, 1},
        SceneViewport{426, 0, 427, 480, 0, 1}},
-      {"across zero keeps the width", kDlss, {-640, 0, 1280, 720, 0, 1},
+      {"across zero keeps the width",
+       kDlss,
+       {-640, 0, 1280, 720, 0, 1},
        SceneViewport{-427, 0, 853, 480, 0, 1}},
       {"x -0 becomes +0", kDlss, FullWith([](auto& v) { v.x = -0.0f; }),
        SceneViewport{0, 0, 853, 480, 0, 1}},
@@ -356,14 +361,18 @@ TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
        }),
        SceneViewport{0, 0, 853, 480, -0.0f, kSmallestSubnormal}},
       // Fractional guest edges: 0.75 * 2 / 3 is the tie 0.5, which goes down.
-      {"fractional tie", {3, 3, 2, 2}, {0.75f, 0.75f, 0.75f, 2.25f, 0, 1},
+      {"fractional tie",
+       {3, 3, 2, 2},
+       {0.75f, 0.75f, 0.75f, 2.25f, 0, 1},
        SceneViewport{0, 0, 1, 2, 0, 1}},
       {"fractional just past the tie snaps to zero width",
        {3, 3, 2, 2},
        {just_above_three_quarters, 0, 0.75f, 3, 0, 1},
        std::nullopt},
       // 1 + 2^-100 is no double: a rounded sum would land on the tie 0.5.
-      {"right edge just past a tie", {2, 2, 1, 1}, {1, 1, 0x1p-100f, 2, 0, 1},
+      {"right edge just past a tie",
+       {2, 2, 1, 1},
+       {1, 1, 0x1p-100f, 2, 0, 1},
        SceneViewport{0, 0, 1, 1, 0, 1}},
       {"right edge just past a negative tie",
        {2, 2, 1, 1},
@@ -398,9 +407,13 @@ TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
        {1, 1, 16384, 16384},
        {-131072.5f, 0, 1, 1, 0, 1},
        std::nullopt},
-      {"x overflows", {1, 1, 16384, 16384}, {3.0e38f, 0, 1, 1, 0, 1},
+      {"x overflows",
+       {1, 1, 16384, 16384},
+       {3.0e38f, 0, 1, 1, 0, 1},
        std::nullopt},
-      {"host edge is a float", {1, 1, 3, 1}, {0x1p23f, 0, 1, 1, 0, 1},
+      {"host edge is a float",
+       {1, 1, 3, 1},
+       {0x1p23f, 0, 1, 1, 0, 1},
        SceneViewport{0x1.8p24f, 0, 3, 1, 0, 1}},
       {"host edge is no float",
        {1, 1, 3, 1},
@@ -458,13 +471,12 @@ TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
                                .top = top,
                                .right = left + random.Coordinate(1, 40000),
                                .bottom = top + random.Coordinate(1, 40000)};
-    const SceneViewport viewport{
-        static_cast<float>(whole.left),
-        static_cast<float>(whole.top),
-        static_cast<float>(whole.right - whole.left),
-        static_cast<float>(whole.bottom - whole.top),
-        0.25f,
-        0.5f};
+    const SceneViewport viewport{static_cast<float>(whole.left),
+                                 static_cast<float>(whole.top),
+                                 static_cast<float>(whole.right - whole.left),
+                                 static_cast<float>(whole.bottom - whole.top),
+                                 0.25f,
+                                 0.5f};
     const auto host =
         MapScenePixelRect(mapping, whole, SceneEdgeRounding::PixelCenter);
     // Beyond 2^24 a host edge or size may be no float; then it is refused.
@@ -484,8 +496,7 @@ TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
                            0.5f};
     }
     const auto got = MapScenePixelViewportSnapped(mapping, viewport);
-    ASSERT_TRUE(SameBits(got, want))
-        << Mismatch(mapping, viewport, got, want);
+    ASSERT_TRUE(SameBits(got, want)) << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 2);
 }
@@ -540,8 +551,7 @@ TEST(MapScenePixelViewportSnapped, MatchesExactReferenceBitForBit) {
     const auto want = reference::SnappedViewport(mapping, viewport);
     const auto got = MapScenePixelViewportSnapped(mapping, viewport);
     mapped += want ? 1 : 0;
-    ASSERT_TRUE(SameBits(got, want))
-        << Mismatch(mapping, viewport, got, want);
+    ASSERT_TRUE(SameBits(got, want)) << Mismatch(mapping, viewport, got, want);
   }
   EXPECT_GT(mapped, kInputs / 20);
 }

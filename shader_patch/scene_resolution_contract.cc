@@ -11,8 +11,9 @@ std::string_view SceneResolutionContractText() {
   // after an exception, and its destructor releases it at normal exit.
   static const std::string contract_text = [] {
     std::string text;
-    text.reserve(kSceneResolutionPreamble.size() + kAuditedSamplingHelper.size() +
-                 kSceneSamplingHelper.size() + kScenePixelPosExpression.size());
+    text.reserve(kSceneResolutionPreamble.size() +
+                 kAuditedSamplingHelper.size() + kSceneSamplingHelper.size() +
+                 kScenePixelPosExpression.size());
     text.append(kSceneResolutionPreamble);
     text.append(kAuditedSamplingHelper);
     text.append(kSceneSamplingHelper);

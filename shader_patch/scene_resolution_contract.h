@@ -15,7 +15,8 @@ namespace scene_resolution {
 // a reserved uint2 at 8, sixteen per-binding guest grids from 16 on), then a
 // blank line. Put in front of every patched source.
 inline constexpr std::string_view kSceneResolutionPreamble =
-    "// SrSceneResolution v1: exact host-to-guest pixels and per-binding guest grids.\n"
+    "// SrSceneResolution v1: exact host-to-guest pixels and per-binding guest "
+    "grids.\n"
     "cbuffer SrSceneResolution : register(b6, space4)\n"
     "{\n"
     "    float2 g_SrScenePixelScale;\n"
@@ -27,20 +28,25 @@ inline constexpr std::string_view kSceneResolutionPreamble =
 // The texture-dimension helper exactly as the emitter writes it. A source the
 // patcher accepts contains it exactly once.
 inline constexpr std::string_view kAuditedSamplingHelper =
-    "float2 getGuestTexture2DDimensions(uint resourceDescriptorIndex, Texture2D<float4> texture)\n"
+    "float2 getGuestTexture2DDimensions(uint resourceDescriptorIndex, "
+    "Texture2D<float4> texture)\n"
     "{\n"
-    "    return float2(getTexture2DDimensions(texture)) / TEX_SCALE(resourceDescriptorIndex);\n"
+    "    return float2(getTexture2DDimensions(texture)) / "
+    "TEX_SCALE(resourceDescriptorIndex);\n"
     "}";
 
 // Replacement for kAuditedSamplingHelper, same signature. With bit 30 of the
 // descriptor index set it answers the x and y of the guest grid selected by
 // bits 16 to 19; otherwise it answers what the audited helper answers.
 inline constexpr std::string_view kSceneSamplingHelper =
-    "float2 getGuestTexture2DDimensions(uint resourceDescriptorIndex, Texture2D<float4> texture)\n"
+    "float2 getGuestTexture2DDimensions(uint resourceDescriptorIndex, "
+    "Texture2D<float4> texture)\n"
     "{\n"
     "    if (resourceDescriptorIndex & 0x40000000u)\n"
-    "        return float2(g_SrSceneTextureGrids[(resourceDescriptorIndex >> 16) & 15u].xy);\n"
-    "    return float2(getTexture2DDimensions(texture)) / TEX_SCALE(resourceDescriptorIndex);\n"
+    "        return float2(g_SrSceneTextureGrids[(resourceDescriptorIndex >> "
+    "16) & 15u].xy);\n"
+    "    return float2(getTexture2DDimensions(texture)) / "
+    "TEX_SCALE(resourceDescriptorIndex);\n"
     "}";
 
 // The pixel-position expression rewritten wherever it occurs, and its
@@ -52,16 +58,14 @@ inline constexpr std::string_view kScenePixelPosExpression =
 
 // The line by which an emitter-written source is recognised; it may stand
 // anywhere in the source.
-inline constexpr std::string_view kEmitterMarker =
-    "#define ZEMRA_RECOMP";
+inline constexpr std::string_view kEmitterMarker = "#define ZEMRA_RECOMP";
 
 // Guard symbols: a source containing either counts as patched already. The
 // preamble contains both and the replacement helper contains the prefix, so
 // every patched text is refused when patched again.
 inline constexpr std::string_view kSceneResolutionBufferName =
     "SrSceneResolution";
-inline constexpr std::string_view kSceneSymbolPrefix =
-    "g_SrScene";
+inline constexpr std::string_view kSceneSymbolPrefix = "g_SrScene";
 
 // Written after every patched text. Begins and ends with a line feed.
 inline constexpr std::string_view kSpecConstantsAccessor =

@@ -1,12 +1,12 @@
 #include "shader_patch/scene_resolution_contract.h"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace scene_resolution {
 namespace {
@@ -32,7 +32,8 @@ std::vector<std::size_t> LineLengths(std::string_view text) {
   std::vector<std::size_t> lengths;
   for (;;) {
     const std::size_t line_feed = text.find('\n');
-    lengths.push_back(line_feed == std::string_view::npos ? text.size() : line_feed);
+    lengths.push_back(line_feed == std::string_view::npos ? text.size()
+                                                          : line_feed);
     if (line_feed == std::string_view::npos) return lengths;
     text.remove_prefix(line_feed + 1);
   }
@@ -42,7 +43,8 @@ std::vector<std::size_t> Indentations(std::string_view text) {
   std::vector<std::size_t> indentations;
   for (;;) {
     const std::size_t first = text.find_first_not_of(' ');
-    indentations.push_back(first == std::string_view::npos ? text.size() : first);
+    indentations.push_back(first == std::string_view::npos ? text.size()
+                                                           : first);
     const std::size_t line_feed = text.find('\n');
     if (line_feed == std::string_view::npos) return indentations;
     text.remove_prefix(line_feed + 1);
@@ -52,7 +54,8 @@ std::vector<std::size_t> Indentations(std::string_view text) {
 // True when some proper suffix of `lhs` is a prefix of `rhs`: a copy of `rhs`
 // could then start inside a copy of `lhs` and run past its end.
 bool Overlaps(std::string_view lhs, std::string_view rhs) {
-  for (std::size_t length = 1; length < lhs.size() && length <= rhs.size(); ++length) {
+  for (std::size_t length = 1; length < lhs.size() && length <= rhs.size();
+       ++length) {
     if (lhs.substr(lhs.size() - length) == rhs.substr(0, length)) return true;
   }
   return false;
@@ -65,7 +68,8 @@ TEST(SceneResolutionContract, LengthsAndBytes) {
     const std::string_view text = kAllTexts[i].text;
     EXPECT_EQ(text.size(), lengths[i]);
     // Printable ASCII and line feeds only: no carriage return, tab or NUL.
-    for (const char c : text) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int{c};
+    for (const char c : text)
+      EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int{c};
   }
 }
 
@@ -77,11 +81,18 @@ TEST(SceneResolutionContract, LineStructure) {
     std::vector<std::size_t> indentations;
   };
   const Row rows[] = {
-      {"kSceneResolutionPreamble", kSceneResolutionPreamble,
-       {80, 48, 1, 31, 28, 36, 2, 0, 0}, {0, 0, 0, 4, 4, 4, 0, 0, 0}},
-      {"kAuditedSamplingHelper", kAuditedSamplingHelper, {91, 1, 88, 1}, {0, 0, 4, 0}},
-      {"kSceneSamplingHelper", kSceneSamplingHelper,
-       {91, 1, 46, 87, 88, 1}, {0, 0, 4, 8, 4, 0}},
+      {"kSceneResolutionPreamble",
+       kSceneResolutionPreamble,
+       {80, 48, 1, 31, 28, 36, 2, 0, 0},
+       {0, 0, 0, 4, 4, 4, 0, 0, 0}},
+      {"kAuditedSamplingHelper",
+       kAuditedSamplingHelper,
+       {91, 1, 88, 1},
+       {0, 0, 4, 0}},
+      {"kSceneSamplingHelper",
+       kSceneSamplingHelper,
+       {91, 1, 46, 87, 88, 1},
+       {0, 0, 4, 8, 4, 0}},
       {"kSpecConstantsAccessor", kSpecConstantsAccessor, {0, 57, 0}, {0, 0, 0}},
   };
   for (const Row& row : rows) {
@@ -95,24 +106,35 @@ TEST(SceneResolutionContract, LineStructure) {
 }
 
 TEST(SceneResolutionContract, ReplacedTextIsNeverMatchedAgain) {
-  EXPECT_EQ(kSceneSamplingHelper.find(kAuditedSamplingHelper), std::string_view::npos);
-  EXPECT_EQ(kSceneSamplingHelper.find(kGuestPixelPosExpression), std::string_view::npos);
-  EXPECT_EQ(kScenePixelPosExpression.find(kGuestPixelPosExpression), std::string_view::npos);
-  EXPECT_EQ(kAuditedSamplingHelper.find(kGuestPixelPosExpression), std::string_view::npos);
+  EXPECT_EQ(kSceneSamplingHelper.find(kAuditedSamplingHelper),
+            std::string_view::npos);
+  EXPECT_EQ(kSceneSamplingHelper.find(kGuestPixelPosExpression),
+            std::string_view::npos);
+  EXPECT_EQ(kScenePixelPosExpression.find(kGuestPixelPosExpression),
+            std::string_view::npos);
+  EXPECT_EQ(kAuditedSamplingHelper.find(kGuestPixelPosExpression),
+            std::string_view::npos);
 
-  EXPECT_NE(kSceneResolutionPreamble.find(kSceneResolutionBufferName), std::string_view::npos);
-  EXPECT_NE(kSceneResolutionPreamble.find(kSceneSymbolPrefix), std::string_view::npos);
-  EXPECT_NE(kSceneSamplingHelper.find(kSceneSymbolPrefix), std::string_view::npos);
-  EXPECT_NE(kScenePixelPosExpression.find(kSceneSymbolPrefix), std::string_view::npos);
+  EXPECT_NE(kSceneResolutionPreamble.find(kSceneResolutionBufferName),
+            std::string_view::npos);
+  EXPECT_NE(kSceneResolutionPreamble.find(kSceneSymbolPrefix),
+            std::string_view::npos);
+  EXPECT_NE(kSceneSamplingHelper.find(kSceneSymbolPrefix),
+            std::string_view::npos);
+  EXPECT_NE(kScenePixelPosExpression.find(kSceneSymbolPrefix),
+            std::string_view::npos);
 
   // The helper and the expression, before and after replacement, cannot
   // overlap themselves or each other, so every occurrence stands apart.
-  const std::string_view searched[] = {kAuditedSamplingHelper, kGuestPixelPosExpression};
-  const std::string_view neighbours[] = {kAuditedSamplingHelper, kSceneSamplingHelper,
-                                         kGuestPixelPosExpression, kScenePixelPosExpression};
+  const std::string_view searched[] = {kAuditedSamplingHelper,
+                                       kGuestPixelPosExpression};
+  const std::string_view neighbours[] = {
+      kAuditedSamplingHelper, kSceneSamplingHelper, kGuestPixelPosExpression,
+      kScenePixelPosExpression};
   for (const std::string_view text : searched) {
     for (const std::string_view neighbour : neighbours) {
-      SCOPED_TRACE(std::string(text.substr(0, 12)) + " / " + std::string(neighbour.substr(0, 12)));
+      SCOPED_TRACE(std::string(text.substr(0, 12)) + " / " +
+                   std::string(neighbour.substr(0, 12)));
       EXPECT_FALSE(Overlaps(text, neighbour));
       EXPECT_FALSE(Overlaps(neighbour, text));
     }
@@ -142,10 +164,12 @@ TEST(SceneResolutionContract, ContractTextIsBuiltOnceAcrossThreads) {
   std::vector<const char*> seen(kThreads, nullptr);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < kThreads; ++i) {
-    threads.emplace_back([&seen, i] { seen[i] = SceneResolutionContractText().data(); });
+    threads.emplace_back(
+        [&seen, i] { seen[i] = SceneResolutionContractText().data(); });
   }
   for (std::thread& thread : threads) thread.join();
-  for (const char* data : seen) EXPECT_EQ(data, SceneResolutionContractText().data());
+  for (const char* data : seen)
+    EXPECT_EQ(data, SceneResolutionContractText().data());
 }
 
 }  // namespace

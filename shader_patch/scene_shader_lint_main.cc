@@ -29,7 +29,8 @@ namespace scene_resolution {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... (@LIST: the FILEs named in "
+    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... (@LIST: the "
+    "FILEs named in "
     "LIST, one per line)\n";
 
 // The largest file list read.
@@ -40,7 +41,9 @@ struct Totals {
   bool warned = false;
 };
 
-void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void PrintReadError(std::string_view path, std::string_view what, int error) {
   std::string line(path);
@@ -54,8 +57,8 @@ void PrintReadError(std::string_view path, std::string_view what, int error) {
 
 // Reads `path` whole, at most `byte_limit` bytes, into `text`; `size`
 // receives the file's size where known. Reports a failure and returns false.
-bool ReadFile(const std::string& path, std::size_t byte_limit, std::string& text,
-              std::optional<std::size_t>& size) {
+bool ReadFile(const std::string& path, std::size_t byte_limit,
+              std::string& text, std::optional<std::size_t>& size) {
   errno = 0;
   const ShaderFile file = OpenShaderFileForReading(path.c_str());
   if (!file) {
@@ -73,8 +76,8 @@ bool ReadFile(const std::string& path, std::size_t byte_limit, std::string& text
   return true;
 }
 
-void LintFile(const std::string& path, std::string& text, bool warnings_as_errors,
-              Totals& totals) {
+void LintFile(const std::string& path, std::string& text,
+              bool warnings_as_errors, Totals& totals) {
   std::optional<std::size_t> size;
   // One byte past the limit tells an oversized file, as in the patcher.
   if (!ReadFile(path, kMaxShaderSourceBytes + 1, text, size)) {

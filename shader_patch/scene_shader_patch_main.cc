@@ -28,11 +28,13 @@ namespace {
 
 // Writes `text` to `output_path` in place of the file open as `input`, which
 // is closed first.
-int ReplaceInput(ShaderFile input, const char* output_path, const std::string& text) {
-  std::optional<ShaderFileReplacement> replacement = ShaderFileReplacement::Begin(output_path);
+int ReplaceInput(ShaderFile input, const char* output_path,
+                 const std::string& text) {
+  std::optional<ShaderFileReplacement> replacement =
+      ShaderFileReplacement::Begin(output_path);
   if (!replacement) return 1;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), replacement->file()) == text.size();
+  const bool written = std::fwrite(text.data(), 1, text.size(),
+                                   replacement->file()) == text.size();
   input.reset();
   return written && replacement->Commit() ? 0 : 1;
 }
@@ -47,11 +49,13 @@ int PatchShaderFile(const char* input_path, const char* output_path) {
   // capacity already holds the longest patched text and the accessor.
   std::string text;
   const std::optional<std::size_t> size = ShaderFileSize(input.get());
-  if (size) text.reserve(PatchedShaderSizeBound(*size) + kSpecConstantsAccessor.size());
+  if (size)
+    text.reserve(PatchedShaderSizeBound(*size) + kSpecConstantsAccessor.size());
   // One byte past the limit is enough to refuse a longer input, so an endless
   // one is never read whole.
   if (!ReadShaderFile(input.get(), kMaxShaderSourceBytes + 1,
-                      std::min(size.value_or(0), kMaxShaderSourceBytes), text)) {
+                      std::min(size.value_or(0), kMaxShaderSourceBytes),
+                      text)) {
     return 1;
   }
 
@@ -62,13 +66,15 @@ int PatchShaderFile(const char* input_path, const char* output_path) {
   }
   text.append(kSpecConstantsAccessor);
 
-  const std::optional<ShaderFileIdentity> input_identity = IdentifyShaderFile(input.get());
+  const std::optional<ShaderFileIdentity> input_identity =
+      IdentifyShaderFile(input.get());
   if (input_identity && IdentifyShaderPath(output_path) == input_identity) {
     return ReplaceInput(std::move(input), output_path, text);
   }
   ShaderFile output = OpenShaderFileForWriting(output_path);
   if (!output) return 1;
-  const bool written = std::fwrite(text.data(), 1, text.size(), output.get()) == text.size();
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), output.get()) == text.size();
   // A failure to flush at close means the file was cut short.
   const bool closed = CloseShaderFile(std::move(output));
   return written && closed ? 0 : 1;

@@ -39,11 +39,17 @@ ShaderFile Open(const char* path, const char* mode) {
 
 }  // namespace
 
-ShaderFile OpenShaderFileForReading(const char* path) { return Open(path, "rb"); }
+ShaderFile OpenShaderFileForReading(const char* path) {
+  return Open(path, "rb");
+}
 
-ShaderFile OpenShaderFileForWriting(const char* path) { return Open(path, "wb"); }
+ShaderFile OpenShaderFileForWriting(const char* path) {
+  return Open(path, "wb");
+}
 
-bool CloseShaderFile(ShaderFile file) { return std::fclose(file.release()) == 0; }
+bool CloseShaderFile(ShaderFile file) {
+  return std::fclose(file.release()) == 0;
+}
 
 std::optional<std::size_t> ShaderFileSize(std::FILE* file) {
   const long start = std::ftell(file);
@@ -64,12 +70,13 @@ std::optional<std::size_t> ShaderFileSize(std::FILE* file) {
   return static_cast<std::size_t>(end - start);
 }
 
-bool ReadShaderFile(std::FILE* file, std::size_t byte_limit, std::size_t expected_size,
-                    std::string& text) {
+bool ReadShaderFile(std::FILE* file, std::size_t byte_limit,
+                    std::size_t expected_size, std::string& text) {
   text.clear();
   // One byte past the expected size, so that a right guess sees the end of
   // the file in the same request.
-  std::size_t request = expected_size < byte_limit ? expected_size + 1 : byte_limit;
+  std::size_t request =
+      expected_size < byte_limit ? expected_size + 1 : byte_limit;
   while (text.size() < byte_limit) {
     const std::size_t start = text.size();
     const std::size_t wanted = std::min(request, byte_limit - start);
@@ -104,19 +111,22 @@ namespace {
 
 std::optional<ShaderFileIdentity> IdentifyHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+  if (handle == INVALID_HANDLE_VALUE ||
+      !GetFileInformationByHandle(handle, &info)) {
     return std::nullopt;
   }
   return ShaderFileIdentity{
       info.dwVolumeSerialNumber,
-      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+          info.nFileIndexLow};
 }
 
 HANDLE HandleOf(std::FILE* file) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
 }
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kShareAll =
+    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
@@ -135,19 +145,23 @@ std::optional<ShaderFileIdentity> IdentifyShaderPath(const char* path) {
   return identity;
 }
 
-std::optional<ShaderFileReplacement> ShaderFileReplacement::Begin(const char* path) {
+std::optional<ShaderFileReplacement> ShaderFileReplacement::Begin(
+    const char* path) {
   if (!IdentifyShaderPath(path)) return std::nullopt;
   const std::string target = path;
-  const std::string stem = target + ".~" + std::to_string(GetCurrentProcessId()) + "-";
+  const std::string stem =
+      target + ".~" + std::to_string(GetCurrentProcessId()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = stem + std::to_string(attempt) + ".tmp";
-    const HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return std::nullopt;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                           _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
       CloseHandle(handle);
       DeleteFileA(temporary.c_str());
@@ -168,8 +182,9 @@ bool ShaderFileReplacement::Commit() {
   std::FILE* const file = file_.get();
   bool done = std::fflush(file) == 0 && FlushFileBuffers(HandleOf(file));
   done = std::fclose(file_.release()) == 0 && done;
-  done = done && MoveFileExA(temporary_.c_str(), target_.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  done =
+      done && MoveFileExA(temporary_.c_str(), target_.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (done) temporary_.clear();
   return done;
 }
@@ -197,7 +212,8 @@ std::optional<ShaderFileIdentity> IdentifyShaderPath(const char* path) {
   return IdentityOf(status);
 }
 
-std::optional<ShaderFileReplacement> ShaderFileReplacement::Begin(const char* path) {
+std::optional<ShaderFileReplacement> ShaderFileReplacement::Begin(
+    const char* path) {
   // Replacing the file a link leads to, not the link itself, keeps the link.
   char* const resolved = realpath(path, nullptr);
   if (resolved == nullptr) return std::nullopt;
@@ -221,7 +237,8 @@ std::optional<ShaderFileReplacement> ShaderFileReplacement::Begin(const char* pa
     unlink(temporary.c_str());
     return std::nullopt;
   }
-  return ShaderFileReplacement(std::move(file), std::move(target), std::move(temporary));
+  return ShaderFileReplacement(std::move(file), std::move(target),
+                               std::move(temporary));
 }
 
 bool ShaderFileReplacement::Commit() {
@@ -235,7 +252,8 @@ bool ShaderFileReplacement::Commit() {
 
 #endif
 
-ShaderFileReplacement::ShaderFileReplacement(ShaderFileReplacement&& other) noexcept
+ShaderFileReplacement::ShaderFileReplacement(
+    ShaderFileReplacement&& other) noexcept
     : file_(std::move(other.file_)),
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, std::string())) {}

@@ -59,8 +59,8 @@ std::optional<std::size_t> ShaderFileSize(std::FILE* file);
 // regular file in one request straight into `text`, within the capacity that
 // `text` already has when that suffices. Returns false on a read error; the
 // content of `text` is then unspecified.
-bool ReadShaderFile(std::FILE* file, std::size_t byte_limit, std::size_t expected_size,
-                    std::string& text);
+bool ReadShaderFile(std::FILE* file, std::size_t byte_limit,
+                    std::size_t expected_size, std::string& text);
 
 // PrepareStandardError()
 //
@@ -86,7 +86,8 @@ std::string SystemErrorText(int error);
 struct ShaderFileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
-  friend bool operator==(const ShaderFileIdentity&, const ShaderFileIdentity&) = default;
+  friend bool operator==(const ShaderFileIdentity&,
+                         const ShaderFileIdentity&) = default;
 };
 
 // IdentifyShaderFile()
@@ -131,8 +132,11 @@ class ShaderFileReplacement {
   bool Commit();
 
  private:
-  ShaderFileReplacement(ShaderFile file, std::string target, std::string temporary)
-      : file_(std::move(file)), target_(std::move(target)), temporary_(std::move(temporary)) {}
+  ShaderFileReplacement(ShaderFile file, std::string target,
+                        std::string temporary)
+      : file_(std::move(file)),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)) {}
 
   ShaderFile file_;
   std::string target_;     // the file replaced

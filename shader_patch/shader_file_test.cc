@@ -1,7 +1,5 @@
 #include "shader_patch/shader_file.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -14,11 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace scene_resolution {
 namespace {
 
 std::string TestPath(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("shader_file_test_" + name)).string();
+  return (std::filesystem::path(::testing::TempDir()) /
+          ("shader_file_test_" + name))
+      .string();
 }
 
 std::string Bytes(std::size_t size) {
@@ -35,7 +37,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return std::string(std::istreambuf_iterator<char>(file),
+                     std::istreambuf_iterator<char>());
 }
 
 TEST(ReadShaderFile, ReadsUpToTheLimitWhateverTheExpectedSize) {
@@ -65,7 +68,8 @@ TEST(ReadShaderFile, ReadsUpToTheLimitWhateverTheExpectedSize) {
     const ShaderFile file = OpenShaderFileForReading(path.c_str());
     ASSERT_TRUE(file);
     std::string text = "stale";
-    EXPECT_TRUE(ReadShaderFile(file.get(), row.byte_limit, row.expected_size, text));
+    EXPECT_TRUE(
+        ReadShaderFile(file.get(), row.byte_limit, row.expected_size, text));
     EXPECT_TRUE(text == bytes.substr(0, row.want)) << text.size();
   }
   std::filesystem::remove(path);
@@ -98,11 +102,13 @@ TEST(ShaderFileOpen, WritingCreatesTruncatesAndSharesWithAReader) {
   ASSERT_TRUE(writer);
   ASSERT_EQ(std::fwrite("new\r\n", 1, 5, writer.get()), 5u);
   EXPECT_TRUE(CloseShaderFile(std::move(writer)));
-  EXPECT_EQ(ReadFile(path), "new\r\n");  // binary: the line end is kept as written
+  EXPECT_EQ(ReadFile(path),
+            "new\r\n");  // binary: the line end is kept as written
   reader.reset();
   std::filesystem::remove(path);
 
-  const std::string missing_directory = TestPath("no_such_directory") + "/out.hlsl";
+  const std::string missing_directory =
+      TestPath("no_such_directory") + "/out.hlsl";
   EXPECT_FALSE(OpenShaderFileForWriting(missing_directory.c_str()));
 }
 
@@ -111,11 +117,13 @@ TEST(ShaderFileIdentity, TellsFilesApartWhateverTheSpelling) {
   const std::string other = TestPath("identity_other");
   WriteFile(path, "one");
   WriteFile(other, "one");
-  const std::string directory = std::filesystem::path(path).parent_path().string();
+  const std::string directory =
+      std::filesystem::path(path).parent_path().string();
   const std::string respelt =
       directory + "/./" + std::filesystem::path(path).filename().string();
 
-  const std::optional<ShaderFileIdentity> identity = IdentifyShaderPath(path.c_str());
+  const std::optional<ShaderFileIdentity> identity =
+      IdentifyShaderPath(path.c_str());
   ASSERT_TRUE(identity);
   EXPECT_EQ(IdentifyShaderPath(respelt.c_str()), identity);
   EXPECT_NE(IdentifyShaderPath(other.c_str()), identity);
@@ -134,7 +142,8 @@ TEST(ShaderFileIdentity, TellsFilesApartWhateverTheSpelling) {
 std::vector<std::string> EntriesBeside(const std::string& path) {
   const std::filesystem::path file(path);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(file.parent_path())) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(file.filename().string(), 0) == 0) names.push_back(name);
   }
@@ -144,11 +153,13 @@ std::vector<std::string> EntriesBeside(const std::string& path) {
 
 TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
   const std::string path = TestPath("replaced.hlsl");
-  const std::vector<std::string> only_the_file = {"shader_file_test_replaced.hlsl"};
+  const std::vector<std::string> only_the_file = {
+      "shader_file_test_replaced.hlsl"};
 
   WriteFile(path, "old");
   {
-    std::optional<ShaderFileReplacement> replacement = ShaderFileReplacement::Begin(path.c_str());
+    std::optional<ShaderFileReplacement> replacement =
+        ShaderFileReplacement::Begin(path.c_str());
     ASSERT_TRUE(replacement);
     ASSERT_EQ(std::fwrite("abandoned", 1, 9, replacement->file()), 9u);
     EXPECT_EQ(ReadFile(path), "old");
@@ -161,7 +172,8 @@ TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
     // patcher does with its input; it lets go before the commit.
     ShaderFile reader = OpenShaderFileForReading(path.c_str());
     ASSERT_TRUE(reader);
-    std::optional<ShaderFileReplacement> replacement = ShaderFileReplacement::Begin(path.c_str());
+    std::optional<ShaderFileReplacement> replacement =
+        ShaderFileReplacement::Begin(path.c_str());
     ASSERT_TRUE(replacement);
     ASSERT_EQ(std::fwrite("new\r\n", 1, 5, replacement->file()), 5u);
     EXPECT_EQ(ReadFile(path), "old");
@@ -172,7 +184,8 @@ TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
   EXPECT_EQ(ReadFile(path), "new\r\n");
   EXPECT_EQ(EntriesBeside(path), only_the_file);
 
-  EXPECT_FALSE(ShaderFileReplacement::Begin(TestPath("replaced_missing.hlsl").c_str()));
+  EXPECT_FALSE(
+      ShaderFileReplacement::Begin(TestPath("replaced_missing.hlsl").c_str()));
   std::filesystem::remove(path);
 }
 

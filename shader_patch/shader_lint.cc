@@ -20,39 +20,51 @@ namespace {
 constexpr std::size_t kNotFound = std::string_view::npos;
 
 // Names taken from the contract texts, so that the diagnostics follow them.
-constexpr std::string_view Between(std::string_view text, std::string_view after, char end) {
+constexpr std::string_view Between(std::string_view text,
+                                   std::string_view after, char end) {
   const std::size_t start = text.find(after) + after.size();
   return text.substr(start, text.find(end, start) - start);
 }
-constexpr std::string_view kHelperName = Between(kAuditedSamplingHelper, " ", '(');
+constexpr std::string_view kHelperName =
+    Between(kAuditedSamplingHelper, " ", '(');
 constexpr std::string_view kPixelScaleName =
     kGuestPixelPosExpression.substr(kGuestPixelPosExpression.rfind(' ') + 1);
 constexpr std::string_view kScenePixelScaleName =
     kScenePixelPosExpression.substr(kScenePixelPosExpression.rfind(' ') + 1);
 constexpr std::string_view kPixelPosOperand =
     kGuestPixelPosExpression.substr(0, kGuestPixelPosExpression.find(' '));
-constexpr std::string_view kPixelPosName = kPixelPosOperand.substr(0, kPixelPosOperand.find('.'));
-constexpr std::string_view kAccessorName = Between(kSpecConstantsAccessor, "uint ", '(');
-constexpr std::string_view kAccessorRuntimeName = Between(kSpecConstantsAccessor, "return ", ';');
-constexpr std::string_view kAccessorLine = Between(kSpecConstantsAccessor, "\n", '\n');
-constexpr std::size_t kPixelScaleAt = kGuestPixelPosExpression.size() - kPixelScaleName.size();
-static_assert(kGuestPixelPosExpression.substr(kPixelScaleAt) == kPixelScaleName);
-static_assert(!kHelperName.empty() && !kPixelPosName.empty() && !kAccessorName.empty() &&
-              !kAccessorRuntimeName.empty());
+constexpr std::string_view kPixelPosName =
+    kPixelPosOperand.substr(0, kPixelPosOperand.find('.'));
+constexpr std::string_view kAccessorName =
+    Between(kSpecConstantsAccessor, "uint ", '(');
+constexpr std::string_view kAccessorRuntimeName =
+    Between(kSpecConstantsAccessor, "return ", ';');
+constexpr std::string_view kAccessorLine =
+    Between(kSpecConstantsAccessor, "\n", '\n');
+constexpr std::size_t kPixelScaleAt =
+    kGuestPixelPosExpression.size() - kPixelScaleName.size();
+static_assert(kGuestPixelPosExpression.substr(kPixelScaleAt) ==
+              kPixelScaleName);
+static_assert(!kHelperName.empty() && !kPixelPosName.empty() &&
+              !kAccessorName.empty() && !kAccessorRuntimeName.empty());
 // The source's first line follows the preamble's line breaks.
 constexpr std::size_t kPatchedFirstLine =
-    1 + static_cast<std::size_t>(
-            std::count(kSceneResolutionPreamble.begin(), kSceneResolutionPreamble.end(), '\n'));
+    1 +
+    static_cast<std::size_t>(std::count(kSceneResolutionPreamble.begin(),
+                                        kSceneResolutionPreamble.end(), '\n'));
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The longest piece of a source line quoted in a diagnostic.
 constexpr std::size_t kMaxQuotedBytes = 160;
 
 bool IsIdentifierByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_';
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // `text` quoted between `quote` characters, control bytes, bytes above 0x7E,
 // the quote and the backslash escaped, at most kMaxQuotedBytes of it.
@@ -90,7 +102,8 @@ std::string Name(std::string_view name) { return Quote(name, '\''); }
 enum class Severity { kError, kWarning, kNote };
 
 struct Message {
-  std::size_t offset;  // in the normalised text until mapped, then in the file as given
+  std::size_t
+      offset;  // in the normalised text until mapped, then in the file as given
   Severity severity;
   std::string text;
   std::size_t line = 0;
@@ -135,21 +148,26 @@ class Findings {
   // and is not called when the finding is not shown.
   template <typename Text>
   void Add(Severity severity, std::size_t offset, Repeated kind, Text text) {
-    if (std::string* shown = Start(severity, offset, false, kind)) *shown = text();
+    if (std::string* shown = Start(severity, offset, false, kind))
+      *shown = text();
   }
   template <typename Text>
-  void AddNormalised(Severity severity, std::size_t offset, Repeated kind, Text text) {
-    if (std::string* shown = Start(severity, offset, true, kind)) *shown = text();
+  void AddNormalised(Severity severity, std::size_t offset, Repeated kind,
+                     Text text) {
+    if (std::string* shown = Start(severity, offset, true, kind))
+      *shown = text();
   }
   // Adds a note to the last group; dropped with a group that is not shown.
   void Note(std::size_t offset, std::string text) {
     if (dropping_) return;
-    groups_.back().messages.push_back({offset, Severity::kNote, std::move(text)});
+    groups_.back().messages.push_back(
+        {offset, Severity::kNote, std::move(text)});
   }
   void NoteNormalised(std::size_t offset, std::string text) {
     if (dropping_) return;
     Note(offset, std::move(text));
-    normalised_.push_back({groups_.size() - 1, groups_.back().messages.size() - 1});
+    normalised_.push_back(
+        {groups_.size() - 1, groups_.back().messages.size() - 1});
   }
 
   std::size_t errors() const { return errors_; }
@@ -163,14 +181,16 @@ class Findings {
       if (unshown.count == 0) continue;
       groups_.push_back({{{unshown.offset, Severity::kNote,
                            std::to_string(unshown.count) + " more " +
-                               std::string(kRepeatedNames[kind]) + " from here on are not shown"}}});
+                               std::string(kRepeatedNames[kind]) +
+                               " from here on are not shown"}}});
       if (unshown.normalised) normalised_.push_back({groups_.size() - 1, 0});
     }
     MapNormalisedOffsets(source);
     Locate(source);
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
-      return a.messages.front().offset < b.messages.front().offset;
-    });
+    std::stable_sort(
+        groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
+          return a.messages.front().offset < b.messages.front().offset;
+        });
     std::string out;
     for (const Group& group : groups_) {
       for (const Message& message : group.messages) {
@@ -206,7 +226,8 @@ class Findings {
 
   // Counts a finding and returns where its text goes, or nullptr when it is
   // not shown.
-  std::string* Start(Severity severity, std::size_t offset, bool normalised, Repeated kind) {
+  std::string* Start(Severity severity, std::size_t offset, bool normalised,
+                     Repeated kind) {
     (severity == Severity::kError ? errors_ : warnings_) += 1;
     dropping_ = false;
     if (kind != Repeated::kNone) {
@@ -227,7 +248,9 @@ class Findings {
     return &groups_.back().messages.back().text;
   }
 
-  Message& At(const Ref& ref) { return groups_[ref.group].messages[ref.message]; }
+  Message& At(const Ref& ref) {
+    return groups_[ref.group].messages[ref.message];
+  }
 
   // An offset q of the text without carriage returns lies at q + c in the
   // file, c being the number of carriage returns whose normalised position
@@ -235,7 +258,9 @@ class Findings {
   // are mapped in increasing order with one forward pass over the file.
   void MapNormalisedOffsets(std::string_view source) {
     std::stable_sort(normalised_.begin(), normalised_.end(),
-                     [this](const Ref& a, const Ref& b) { return At(a).offset < At(b).offset; });
+                     [this](const Ref& a, const Ref& b) {
+                       return At(a).offset < At(b).offset;
+                     });
     std::size_t returns = 0;
     std::size_t next = source.find('\r');
     for (const Ref& ref : normalised_) {
@@ -255,19 +280,24 @@ class Findings {
       for (Message& message : group.messages) messages.push_back(&message);
     }
     std::stable_sort(messages.begin(), messages.end(),
-                     [](const Message* a, const Message* b) { return a->offset < b->offset; });
+                     [](const Message* a, const Message* b) {
+                       return a->offset < b->offset;
+                     });
     std::size_t line = 1;
     std::size_t line_start = 0;
     std::size_t counted = 0;  // line feeds in front of it are counted
     for (Message* message : messages) {
       const std::size_t offset = std::min(message->offset, source.size());
       while (counted < offset) {
-        const void* hit = std::memchr(source.data() + counted, '\n', offset - counted);
+        const void* hit =
+            std::memchr(source.data() + counted, '\n', offset - counted);
         if (hit == nullptr) {
           counted = offset;
           break;
         }
-        counted = static_cast<std::size_t>(static_cast<const char*>(hit) - source.data()) + 1;
+        counted = static_cast<std::size_t>(static_cast<const char*>(hit) -
+                                           source.data()) +
+                  1;
         ++line;
         line_start = counted;
       }
@@ -288,8 +318,10 @@ class Findings {
 // Calls `visit(at)` for every occurrence of `name` in `text` that is a whole
 // identifier, left to right.
 template <typename Visit>
-void ForEachIdentifier(std::string_view text, std::string_view name, Visit visit) {
-  for (std::size_t at = text.find(name); at != kNotFound; at = text.find(name, at + 1)) {
+void ForEachIdentifier(std::string_view text, std::string_view name,
+                       Visit visit) {
+  for (std::size_t at = text.find(name); at != kNotFound;
+       at = text.find(name, at + 1)) {
     const std::size_t end = at + name.size();
     if ((at == 0 || !IsIdentifierByte(text[at - 1])) &&
         (end == text.size() || !IsIdentifierByte(text[end]))) {
@@ -340,30 +372,37 @@ std::string_view LineAround(std::string_view text, std::size_t at) {
 void CheckSize(std::string_view source, std::optional<std::uint64_t> file_size,
                Findings& findings) {
   if (source.empty()) {
-    findings.Add(Severity::kError, 0, "the source is empty; the patcher refuses an empty shader");
+    findings.Add(Severity::kError, 0,
+                 "the source is empty; the patcher refuses an empty shader");
     return;
   }
-  const std::string limit = std::to_string(kMaxShaderSourceBytes) + " bytes (4 MiB)";
+  const std::string limit =
+      std::to_string(kMaxShaderSourceBytes) + " bytes (4 MiB)";
   if (file_size && *file_size > kMaxShaderSourceBytes) {
     findings.Add(Severity::kError, 0,
                  "the source is " + std::to_string(*file_size) +
                      " bytes, above the patcher's limit of " + limit);
   } else {
     findings.Add(Severity::kError, 0,
-                 "the source is more than " + std::to_string(kMaxShaderSourceBytes) +
+                 "the source is more than " +
+                     std::to_string(kMaxShaderSourceBytes) +
                      " bytes, above the patcher's limit of " + limit);
   }
 }
 
 void CheckByteOrderMark(std::string_view source, Findings& findings) {
   if (source.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    findings.Add(
+        Severity::kWarning, 0,
+        "UTF-8 byte-order mark; the patch keeps it behind its preamble, on "
+        "line " +
+            std::to_string(kPatchedFirstLine) +
+            " of the patched shader, where the compiler takes it for text");
+  } else if (source.substr(0, 2) == "\xFF\xFE" ||
+             source.substr(0, 2) == "\xFE\xFF") {
     findings.Add(Severity::kWarning, 0,
-                 "UTF-8 byte-order mark; the patch keeps it behind its preamble, on line " +
-                     std::to_string(kPatchedFirstLine) +
-                     " of the patched shader, where the compiler takes it for text");
-  } else if (source.substr(0, 2) == "\xFF\xFE" || source.substr(0, 2) == "\xFE\xFF") {
-    findings.Add(Severity::kWarning, 0,
-                 "UTF-16 byte-order mark; the patch reads the source as single bytes and puts "
+                 "UTF-16 byte-order mark; the patch reads the source as single "
+                 "bytes and puts "
                  "its text in front of the mark");
   }
 }
@@ -374,12 +413,15 @@ void CheckByteOrderMark(std::string_view source, Findings& findings) {
 void CheckLoneCarriageReturns(std::string_view source, Findings& findings) {
   std::size_t next_line_feed = source.find('\n');
   std::size_t comment = kNotFound;  // the first "//" of the line, once found
-  std::size_t searched = 0;         // the line holds no "//" starting in front of this
+  std::size_t searched = 0;  // the line holds no "//" starting in front of this
   // Carriage returns in a row are stepped over one by one, without a search.
   const auto next_return = [source](std::size_t at) {
-    return at + 1 < source.size() && source[at + 1] == '\r' ? at + 1 : source.find('\r', at + 1);
+    return at + 1 < source.size() && source[at + 1] == '\r'
+               ? at + 1
+               : source.find('\r', at + 1);
   };
-  for (std::size_t at = source.find('\r'); at != kNotFound; at = next_return(at)) {
+  for (std::size_t at = source.find('\r'); at != kNotFound;
+       at = next_return(at)) {
     if (at + 1 < source.size() && source[at + 1] == '\n') continue;
     while (next_line_feed < at) {
       searched = next_line_feed + 1;
@@ -392,14 +434,19 @@ void CheckLoneCarriageReturns(std::string_view source, Findings& findings) {
     }
     findings.Add(Severity::kWarning, at, Repeated::kLoneCarriageReturn, [] {
       return std::string(
-          "lone carriage return; the patch removes it and joins the text on both sides into one "
+          "lone carriage return; the patch removes it and joins the text on "
+          "both sides into one "
           "line");
     });
     if (comment != kNotFound) {
       std::size_t next = at + 1;
-      while (next < source.size() && (source[next] == ' ' || source[next] == '\t')) ++next;
-      if (next < source.size() && source[next] != '\n' && source[next] != '\r') {
-        findings.Note(comment, "the text behind it then belongs to this '//' comment");
+      while (next < source.size() &&
+             (source[next] == ' ' || source[next] == '\t'))
+        ++next;
+      if (next < source.size() && source[next] != '\n' &&
+          source[next] != '\r') {
+        findings.Note(comment,
+                      "the text behind it then belongs to this '//' comment");
       }
     }
   }
@@ -425,7 +472,9 @@ class PatchFindingsVisitor final : public ShaderSourceVisitor {
   void GuardSymbol(std::string_view symbol, std::size_t position) override {
     found_.guard_symbols.push_back({position, symbol});
   }
-  void Expression(std::size_t position) override { found_.expressions.push_back(position); }
+  void Expression(std::size_t position) override {
+    found_.expressions.push_back(position);
+  }
 
  private:
   PatchFindings& found_;
@@ -441,20 +490,30 @@ PatchFindings ScanForPatch(std::string_view text) {
   return found;
 }
 
-void CheckGuardSymbols(std::string_view text, const PatchFindings& found, Findings& findings) {
+void CheckGuardSymbols(std::string_view text, const PatchFindings& found,
+                       Findings& findings) {
   for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
-    findings.AddNormalised(Severity::kError, guard.at, Repeated::kGuardSymbol, [&guard] {
-      return guard.symbol == kSceneSymbolPrefix
-                 ? Name(guard.symbol) + " begins the names of the patcher's own symbols; the "
-                                        "patcher takes a source that contains it for one patched "
-                                        "already"
-                 : Name(guard.symbol) + " is the patcher's constant buffer; the patcher takes a "
-                                        "source that contains it for one patched already";
-    });
+    findings.AddNormalised(
+        Severity::kError, guard.at, Repeated::kGuardSymbol, [&guard] {
+          return guard.symbol == kSceneSymbolPrefix
+                     ? Name(guard.symbol) +
+                           " begins the names of the patcher's own symbols; "
+                           "the "
+                           "patcher takes a source that contains it for one "
+                           "patched "
+                           "already"
+                     : Name(guard.symbol) +
+                           " is the patcher's constant buffer; the patcher "
+                           "takes a "
+                           "source that contains it for one patched already";
+        });
     if (&guard == &found.guard_symbols.front() &&
-        text.substr(0, kSceneResolutionPreamble.size()) == kSceneResolutionPreamble) {
-      findings.NoteNormalised(0, "the file begins with the patcher's preamble: it is the output "
-                                 "of scene_shader_patch, not an emitter-written source");
+        text.substr(0, kSceneResolutionPreamble.size()) ==
+            kSceneResolutionPreamble) {
+      findings.NoteNormalised(
+          0,
+          "the file begins with the patcher's preamble: it is the output "
+          "of scene_shader_patch, not an emitter-written source");
     }
   }
 }
@@ -474,46 +533,57 @@ void CheckHelperDefinitions(std::string_view text, Findings& findings) {
       next_line_feed = text.find('\n', line_start);
     }
     any = true;
-    const std::string_view candidate = text.substr(line_start, kAuditedSamplingHelper.size());
+    const std::string_view candidate =
+        text.substr(line_start, kAuditedSamplingHelper.size());
     const std::size_t differs = static_cast<std::size_t>(
-        std::mismatch(candidate.begin(), candidate.end(), kAuditedSamplingHelper.begin()).first -
+        std::mismatch(candidate.begin(), candidate.end(),
+                      kAuditedSamplingHelper.begin())
+            .first -
         candidate.begin());
-    findings.AddNormalised(Severity::kError, line_start + differs, Repeated::kHelperDefinition,
-                           [&] {
-                             return differs == candidate.size()
-                                        ? "the source ends inside this definition of " +
-                                              Name(kHelperName) +
-                                              ", before the audited emitter helper does"
-                                        : "this definition of " + Name(kHelperName) +
-                                              " is not the audited emitter helper: it differs here";
-                           });
+    findings.AddNormalised(
+        Severity::kError, line_start + differs, Repeated::kHelperDefinition,
+        [&] {
+          return differs == candidate.size()
+                     ? "the source ends inside this definition of " +
+                           Name(kHelperName) +
+                           ", before the audited emitter helper does"
+                     : "this definition of " + Name(kHelperName) +
+                           " is not the audited emitter helper: it differs "
+                           "here";
+        });
     // The expected line is the one that the differing byte belongs to, or
     // ends: a line feed found where the helper goes on ends the found line.
-    findings.NoteNormalised(line_start + differs,
-                            "expected " + Quote(LineAround(kAuditedSamplingHelper, differs), '"'));
-    findings.NoteNormalised(line_start + differs,
-                            "found    " + Quote(LineAround(text, line_start + differs), '"'));
+    findings.NoteNormalised(
+        line_start + differs,
+        "expected " + Quote(LineAround(kAuditedSamplingHelper, differs), '"'));
+    findings.NoteNormalised(
+        line_start + differs,
+        "found    " + Quote(LineAround(text, line_start + differs), '"'));
   });
   if (!any) {
-    findings.Add(Severity::kError, 0,
-                 "no sampling helper: the source does not define " + Name(kHelperName) +
-                     " as the emitter writes it, and the patcher needs it exactly once");
+    findings.Add(
+        Severity::kError, 0,
+        "no sampling helper: the source does not define " + Name(kHelperName) +
+            " as the emitter writes it, and the patcher needs it exactly once");
   }
 }
 
-void CheckContract(std::string_view text, const PatchFindings& found, Findings& findings) {
+void CheckContract(std::string_view text, const PatchFindings& found,
+                   Findings& findings) {
   if (found.helper == kNotFound) {
     CheckHelperDefinitions(text, findings);
   } else if (found.second_helper != kNotFound) {
-    findings.AddNormalised(Severity::kError, found.second_helper,
-                           "the audited sampling helper stands here a second time; the patcher "
-                           "needs it exactly once");
+    findings.AddNormalised(
+        Severity::kError, found.second_helper,
+        "the audited sampling helper stands here a second time; the patcher "
+        "needs it exactly once");
     findings.NoteNormalised(found.helper, "its first place is here");
   }
   if (!found.marker) {
-    findings.Add(Severity::kError, 0,
-                 "the emitter marker " + Name(kEmitterMarker) +
-                     " is missing; the patcher takes only sources that contain it");
+    findings.Add(
+        Severity::kError, 0,
+        "the emitter marker " + Name(kEmitterMarker) +
+            " is missing; the patcher takes only sources that contain it");
   }
 }
 
@@ -524,26 +594,32 @@ std::string_view IdentifierFrom(std::string_view text, std::size_t at) {
   return text.substr(at, end - at);
 }
 
-void CheckRewrittenExpressions(std::string_view text, const PatchFindings& found,
-                               Findings& findings) {
+void CheckRewrittenExpressions(std::string_view text,
+                               const PatchFindings& found, Findings& findings) {
   for (const std::size_t at : found.expressions) {
     const std::size_t end = at + kGuestPixelPosExpression.size();
     if (end < text.size() && IsIdentifierByte(text[end])) {
-      findings.AddNormalised(Severity::kWarning, at, Repeated::kInsideIdentifier, [&] {
-        const std::string_view identifier = IdentifierFrom(text, at + kPixelScaleAt);
-        return Name(kGuestPixelPosExpression) + " continues into the identifier " +
-               Name(identifier) + "; the patch rewrites it all the same, into " +
-               Name(std::string(kScenePixelScaleName) +
-                    std::string(identifier.substr(kPixelScaleName.size())));
-      });
+      findings.AddNormalised(
+          Severity::kWarning, at, Repeated::kInsideIdentifier, [&] {
+            const std::string_view identifier =
+                IdentifierFrom(text, at + kPixelScaleAt);
+            return Name(kGuestPixelPosExpression) +
+                   " continues into the identifier " + Name(identifier) +
+                   "; the patch rewrites it all the same, into " +
+                   Name(std::string(kScenePixelScaleName) +
+                        std::string(identifier.substr(kPixelScaleName.size())));
+          });
     }
     if (at > 0 && IsIdentifierByte(text[at - 1])) {
-      findings.AddNormalised(Severity::kWarning, at, Repeated::kInsideIdentifier, [&] {
-        std::size_t start = at;
-        while (start > 0 && IsIdentifierByte(text[start - 1])) --start;
-        return Name(kGuestPixelPosExpression) + " begins inside the identifier " +
-               Name(IdentifierFrom(text, start)) + "; the patch rewrites it all the same";
-      });
+      findings.AddNormalised(
+          Severity::kWarning, at, Repeated::kInsideIdentifier, [&] {
+            std::size_t start = at;
+            while (start > 0 && IsIdentifierByte(text[start - 1])) --start;
+            return Name(kGuestPixelPosExpression) +
+                   " begins inside the identifier " +
+                   Name(IdentifierFrom(text, start)) +
+                   "; the patch rewrites it all the same";
+          });
     }
   }
 }
@@ -621,46 +697,53 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     }
     if (start == kNotFound) return;
     const std::string_view form = text.substr(start, end - start);
-    findings.AddNormalised(Severity::kWarning, start, Repeated::kOtherForm, [&] {
-      std::string kinds;
-      const auto kind = [&kinds](std::string_view name) {
-        if (!kinds.empty()) kinds += ", ";
-        kinds += name;
-      };
-      if (form.find('\n') != kNotFound) kind("split over lines");
-      if (swapped) kind("operands swapped");
-      const std::size_t operand = swapped ? form.rfind(kPixelPosName) : 0;
-      std::size_t operand_end = operand + kPixelPosName.size();
-      while (operand_end < form.size() &&
-             (form[operand_end] == '.' || IsIdentifierByte(form[operand_end]))) {
-        ++operand_end;
-      }
-      if (form.substr(operand, operand_end - operand) != kPixelPosOperand) kind("other components");
-      if (kinds.empty()) kind("other spacing");
-      return Name(form) + " (" + kinds + ") is not rewritten: the patch rewrites " +
-             Name(kGuestPixelPosExpression) +
-             " only as written so, and this keeps the guest pixel scale";
-    });
+    findings.AddNormalised(
+        Severity::kWarning, start, Repeated::kOtherForm, [&] {
+          std::string kinds;
+          const auto kind = [&kinds](std::string_view name) {
+            if (!kinds.empty()) kinds += ", ";
+            kinds += name;
+          };
+          if (form.find('\n') != kNotFound) kind("split over lines");
+          if (swapped) kind("operands swapped");
+          const std::size_t operand = swapped ? form.rfind(kPixelPosName) : 0;
+          std::size_t operand_end = operand + kPixelPosName.size();
+          while (operand_end < form.size() &&
+                 (form[operand_end] == '.' ||
+                  IsIdentifierByte(form[operand_end]))) {
+            ++operand_end;
+          }
+          if (form.substr(operand, operand_end - operand) != kPixelPosOperand)
+            kind("other components");
+          if (kinds.empty()) kind("other spacing");
+          return Name(form) + " (" + kinds +
+                 ") is not rewritten: the patch rewrites " +
+                 Name(kGuestPixelPosExpression) +
+                 " only as written so, and this keeps the guest pixel scale";
+        });
   });
 }
 
 void CheckSpecConstants(std::string_view text, Findings& findings) {
   bool runtime = false;
-  ForEachIdentifier(text, kAccessorRuntimeName, [&runtime](std::size_t) { runtime = true; });
+  ForEachIdentifier(text, kAccessorRuntimeName,
+                    [&runtime](std::size_t) { runtime = true; });
   if (!runtime) {
     findings.Add(Severity::kWarning, 0,
                  "the source does not name " + Name(kAccessorRuntimeName) +
-                     "; the accessor that the patch appends, " + Name(kAccessorLine) +
-                     ", does not compile without it");
+                     "; the accessor that the patch appends, " +
+                     Name(kAccessorLine) + ", does not compile without it");
   }
   DefinitionTest definitions(text);
   ForEachIdentifier(text, kAccessorName, [&](std::size_t at) {
     if (!definitions.DefinedAt(at + kAccessorName.size())) return;
-    findings.AddNormalised(Severity::kWarning, at, Repeated::kAccessorDefinition, [] {
-      return "this defines " + Name(kAccessorName) +
-             "; the patch appends a definition of its own, " + Name(kAccessorLine) +
-             ", so the patched shader defines it twice";
-    });
+    findings.AddNormalised(
+        Severity::kWarning, at, Repeated::kAccessorDefinition, [] {
+          return "this defines " + Name(kAccessorName) +
+                 "; the patch appends a definition of its own, " +
+                 Name(kAccessorLine) +
+                 ", so the patched shader defines it twice";
+        });
   });
 }
 
@@ -670,13 +753,15 @@ std::string_view Normalise(std::string_view source, std::string& storage) {
   if (source.find('\r') == kNotFound) return source;
   storage.resize(source.size());
   storage.resize(static_cast<std::size_t>(
-      std::remove_copy(source.begin(), source.end(), storage.begin(), '\r') - storage.begin()));
+      std::remove_copy(source.begin(), source.end(), storage.begin(), '\r') -
+      storage.begin()));
   return storage;
 }
 
 }  // namespace
 
-ShaderLintReport LintShaderSource(std::string_view path, std::string_view source,
+ShaderLintReport LintShaderSource(std::string_view path,
+                                  std::string_view source,
                                   std::optional<std::uint64_t> file_size) {
   Findings findings;
   if (source.empty() || source.size() > kMaxShaderSourceBytes) {

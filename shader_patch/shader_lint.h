@@ -48,7 +48,8 @@ namespace scene_resolution {
 
 struct ShaderLintReport {
   std::string diagnostics;  // zero or more diagnostic lines
-  std::size_t errors = 0;   // non-zero exactly when the patcher refuses the source
+  // Non-zero exactly when the patcher refuses the source.
+  std::size_t errors = 0;
   std::size_t warnings = 0;
 };
 
@@ -59,7 +60,8 @@ struct ShaderLintReport {
 // of the whole file where known; it is only used to tell the size of an
 // oversized file. `path` is printed as given. The same arguments give the
 // same bytes on every platform.
-ShaderLintReport LintShaderSource(std::string_view path, std::string_view source,
+ShaderLintReport LintShaderSource(std::string_view path,
+                                  std::string_view source,
                                   std::optional<std::uint64_t> file_size);
 
 // ParseShaderFileList()

@@ -17,7 +17,8 @@ template <const std::string_view& kNeedle>
 bool OccursAround(std::string_view text, std::size_t at, std::size_t index) {
   if (at < index || text.size() - (at - index) < kNeedle.size()) return false;
   const char* const start = text.data() + (at - index);
-  return start[0] == kNeedle.front() && start[kNeedle.size() - 1] == kNeedle.back() &&
+  return start[0] == kNeedle.front() &&
+         start[kNeedle.size() - 1] == kNeedle.back() &&
          std::memcmp(start, kNeedle.data(), kNeedle.size()) == 0;
 }
 
@@ -28,19 +29,24 @@ bool OccursAround(std::string_view text, std::size_t at, std::size_t index) {
 // comparison.
 constexpr std::size_t kBufferNameS = 0;    // "SrSceneResolution"
 constexpr std::size_t kSymbolPrefixS = 2;  // "g_SrScene"
-constexpr std::size_t kHelperS = kAuditedSamplingHelper.find('S');  // "TEX_SCALE"
-constexpr std::size_t kExpressionS = kGuestPixelPosExpression.find('S');  // "PosScale"
+constexpr std::size_t kHelperS =
+    kAuditedSamplingHelper.find('S');  // "TEX_SCALE"
+constexpr std::size_t kExpressionS =
+    kGuestPixelPosExpression.find('S');  // "PosScale"
 static_assert(kSceneResolutionBufferName[kBufferNameS] == 'S');
 static_assert(kSceneSymbolPrefix[kSymbolPrefixS] == 'S');
 static_assert(kHelperS != kNotFound);
 // The expression holds no other 'S', so a run of copies back to back has its
 // anchors exactly one expression apart.
-static_assert(kExpressionS != kNotFound && kGuestPixelPosExpression.rfind('S') == kExpressionS);
+static_assert(kExpressionS != kNotFound &&
+              kGuestPixelPosExpression.rfind('S') == kExpressionS);
 constexpr char kGuardAfterS = kSceneSymbolPrefix[kSymbolPrefixS + 1];  // 'r'
-constexpr char kHelperAfterS = kAuditedSamplingHelper[kHelperS + 1];  // 'C'
-constexpr char kExpressionAfterS = kGuestPixelPosExpression[kExpressionS + 1];  // 'c'
+constexpr char kHelperAfterS = kAuditedSamplingHelper[kHelperS + 1];   // 'C'
+constexpr char kExpressionAfterS =
+    kGuestPixelPosExpression[kExpressionS + 1];  // 'c'
 static_assert(kSceneResolutionBufferName[kBufferNameS + 1] == kGuardAfterS);
-static_assert(kGuardAfterS != kHelperAfterS && kGuardAfterS != kExpressionAfterS &&
+static_assert(kGuardAfterS != kHelperAfterS &&
+              kGuardAfterS != kExpressionAfterS &&
               kHelperAfterS != kExpressionAfterS);
 
 // The first kEmitterMarker, found by its one 'Z', which is rare in shaders.
@@ -60,7 +66,8 @@ std::size_t FindMarker(std::string_view text) {
 }
 
 // The pass over the bytes 'S'; `visitor` may be null.
-ShaderSourceScan ScanSymbols(std::string_view text, ShaderSourceVisitor* visitor) {
+ShaderSourceScan ScanSymbols(std::string_view text,
+                             ShaderSourceVisitor* visitor) {
   ShaderSourceScan scan;
   const char* const data = text.data();
   // An anchor in the last byte begins none of the texts.
@@ -74,12 +81,16 @@ ShaderSourceScan ScanSymbols(std::string_view text, ShaderSourceVisitor* visitor
       // The prefix, anchored two bytes in, starts in front of a buffer name
       // anchored here.
       if (OccursAround<kSceneSymbolPrefix>(text, at, kSymbolPrefixS)) {
-        if (scan.first_guard_symbol == kNotFound) scan.first_guard_symbol = at - kSymbolPrefixS;
-        if (visitor != nullptr) visitor->GuardSymbol(kSceneSymbolPrefix, at - kSymbolPrefixS);
+        if (scan.first_guard_symbol == kNotFound)
+          scan.first_guard_symbol = at - kSymbolPrefixS;
+        if (visitor != nullptr)
+          visitor->GuardSymbol(kSceneSymbolPrefix, at - kSymbolPrefixS);
       }
       if (OccursAround<kSceneResolutionBufferName>(text, at, kBufferNameS)) {
-        if (scan.first_guard_symbol == kNotFound) scan.first_guard_symbol = at - kBufferNameS;
-        if (visitor != nullptr) visitor->GuardSymbol(kSceneResolutionBufferName, at - kBufferNameS);
+        if (scan.first_guard_symbol == kNotFound)
+          scan.first_guard_symbol = at - kBufferNameS;
+        if (visitor != nullptr)
+          visitor->GuardSymbol(kSceneResolutionBufferName, at - kBufferNameS);
       }
     } else if (after == kExpressionAfterS) {
       // Copies of the expression do not overlap, so each one found is a
@@ -88,8 +99,8 @@ ShaderSourceScan ScanSymbols(std::string_view text, ShaderSourceVisitor* visitor
         for (;;) {
           ++scan.expression_count;
           if (visitor != nullptr) visitor->Expression(at - kExpressionS);
-          if (!OccursAround<kGuestPixelPosExpression>(text, at + kGuestPixelPosExpression.size(),
-                                                      kExpressionS)) {
+          if (!OccursAround<kGuestPixelPosExpression>(
+                  text, at + kGuestPixelPosExpression.size(), kExpressionS)) {
             break;
           }
           at += kGuestPixelPosExpression.size();
@@ -119,13 +130,15 @@ ShaderSourceScan ScanShaderSource(std::string_view text) {
   return scan;
 }
 
-ShaderSourceScan ScanShaderSource(std::string_view text, ShaderSourceVisitor& visitor) {
+ShaderSourceScan ScanShaderSource(std::string_view text,
+                                  ShaderSourceVisitor& visitor) {
   ShaderSourceScan scan = ScanSymbols(text, &visitor);
   scan.marker = FindMarker(text);
   return scan;
 }
 
-void VisitShaderSourceSymbols(std::string_view text, ShaderSourceVisitor& visitor) {
+void VisitShaderSourceSymbols(std::string_view text,
+                              ShaderSourceVisitor& visitor) {
   ScanSymbols(text, &visitor);
 }
 

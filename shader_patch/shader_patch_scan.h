@@ -61,14 +61,16 @@ class ShaderSourceVisitor {
 // and one pass over the bytes 'Z' for the marker. Allocates nothing and keeps
 // no state.
 ShaderSourceScan ScanShaderSource(std::string_view text);
-ShaderSourceScan ScanShaderSource(std::string_view text, ShaderSourceVisitor& visitor);
+ShaderSourceScan ScanShaderSource(std::string_view text,
+                                  ShaderSourceVisitor& visitor);
 
 // VisitShaderSourceSymbols()
 //
 // The pass of ScanShaderSource() over the bytes 'S' alone: reports to
 // `visitor` exactly what ScanShaderSource() would, without looking for the
 // marker. For a caller that scans parts of a text whose marker is settled.
-void VisitShaderSourceSymbols(std::string_view text, ShaderSourceVisitor& visitor);
+void VisitShaderSourceSymbols(std::string_view text,
+                              ShaderSourceVisitor& visitor);
 
 }  // namespace scene_resolution
 

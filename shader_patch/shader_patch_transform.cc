@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-bool SourceSizeAccepted(std::size_t size) { return size != 0 && size <= kMaxShaderSourceBytes; }
+bool SourceSizeAccepted(std::size_t size) {
+  return size != 0 && size <= kMaxShaderSourceBytes;
+}
 
 // Removes every carriage return of `text` in place, keeping the order of the
 // other bytes.
@@ -50,14 +52,16 @@ void Refuse(std::string& text, std::string& reason, std::string_view message) {
 // has not been read: every byte moves once.
 class BackToFrontRewrite {
  public:
-  BackToFrontRewrite(char* data, std::size_t source_size, std::size_t final_size)
+  BackToFrontRewrite(char* data, std::size_t source_size,
+                     std::size_t final_size)
       : data_(data), read_end_(source_size), write_end_(final_size) {}
 
   std::size_t read_end() const { return read_end_; }
 
   // Replaces the `length` bytes at `start`, which lie behind every piece
   // still to be replaced, and moves the unchanged bytes behind them.
-  void Replace(std::size_t start, std::size_t length, std::string_view replacement) {
+  void Replace(std::size_t start, std::size_t length,
+               std::string_view replacement) {
     const std::size_t tail = read_end_ - (start + length);
     write_end_ -= tail;
     std::memmove(data_ + write_end_, data_ + start + length, tail);
@@ -100,7 +104,8 @@ class StretchExpressions final : public ShaderSourceVisitor {
  private:
   // Copies of the expression do not overlap, so a stretch holds at most this
   // many.
-  std::array<std::uint32_t, kSize / kGuestPixelPosExpression.size() + 1> positions_;
+  std::array<std::uint32_t, kSize / kGuestPixelPosExpression.size() + 1>
+      positions_;
   std::size_t count_ = 0;
 };
 
@@ -151,9 +156,10 @@ std::string_view PatchText(std::string& text) {
               kPatchedShaderExpressionGrowth * scan.expression_count);
   char* const data = text.data();
   BackToFrontRewrite rewrite(data, source_size, text.size());
-  RewriteExpressions(data, scan.first_helper + kAuditedSamplingHelper.size(), source_size,
-                     rewrite);
-  rewrite.Replace(scan.first_helper, kAuditedSamplingHelper.size(), kSceneSamplingHelper);
+  RewriteExpressions(data, scan.first_helper + kAuditedSamplingHelper.size(),
+                     source_size, rewrite);
+  rewrite.Replace(scan.first_helper, kAuditedSamplingHelper.size(),
+                  kSceneSamplingHelper);
   RewriteExpressions(data, 0, scan.first_helper, rewrite);
   rewrite.Finish(kSceneResolutionPreamble);
   return {};
@@ -161,7 +167,8 @@ std::string_view PatchText(std::string& text) {
 
 }  // namespace
 
-bool PatchSceneResolutionShader(std::string_view source_text, std::string& patched_text,
+bool PatchSceneResolutionShader(std::string_view source_text,
+                                std::string& patched_text,
                                 std::string& reason) {
   const std::size_t n = source_text.size();
   if (!SourceSizeAccepted(n)) {
@@ -169,8 +176,9 @@ bool PatchSceneResolutionShader(std::string_view source_text, std::string& patch
     return false;
   }
   std::string working;
-  working.reserve(std::max(PatchedShaderSizeBound(n),
-                           n + kSceneResolutionPreamble.size() + kSceneSamplingHelper.size()));
+  working.reserve(std::max(
+      PatchedShaderSizeBound(n),
+      n + kSceneResolutionPreamble.size() + kSceneSamplingHelper.size()));
   working.assign(source_text);
   // From here on `source_text` is not read again: it may view an out-parameter.
   const std::string_view refusal = PatchText(working);
@@ -184,8 +192,9 @@ bool PatchSceneResolutionShader(std::string_view source_text, std::string& patch
 }
 
 bool PatchSceneResolutionShaderInPlace(std::string& text, std::string& reason) {
-  const std::string_view refusal =
-      SourceSizeAccepted(text.size()) ? PatchText(text) : kShaderSourceSizeMessage;
+  const std::string_view refusal = SourceSizeAccepted(text.size())
+                                       ? PatchText(text)
+                                       : kShaderSourceSizeMessage;
   if (!refusal.empty()) {
     Refuse(text, reason, refusal);
     return false;

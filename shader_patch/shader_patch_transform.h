@@ -48,7 +48,8 @@ inline constexpr std::string_view kShaderContractMessage =
 // What the patch adds to a text without carriage returns: the preamble and
 // the longer helper once, and the longer expression per rewritten expression.
 inline constexpr std::size_t kPatchedShaderFixedGrowth =
-    kSceneResolutionPreamble.size() + kSceneSamplingHelper.size() - kAuditedSamplingHelper.size();
+    kSceneResolutionPreamble.size() + kSceneSamplingHelper.size() -
+    kAuditedSamplingHelper.size();
 inline constexpr std::size_t kPatchedShaderExpressionGrowth =
     kScenePixelPosExpression.size() - kGuestPixelPosExpression.size();
 
@@ -61,7 +62,9 @@ inline constexpr std::size_t kPatchedShaderExpressionGrowth =
 // as kMaxShaderSourceBytes. Lets a caller reserve room once for the in-place
 // patch.
 constexpr std::size_t PatchedShaderSizeBound(std::size_t source_bytes) {
-  const std::size_t n = source_bytes < kMaxShaderSourceBytes ? source_bytes : kMaxShaderSourceBytes;
+  const std::size_t n = source_bytes < kMaxShaderSourceBytes
+                            ? source_bytes
+                            : kMaxShaderSourceBytes;
   return n + kPatchedShaderFixedGrowth +
          kPatchedShaderExpressionGrowth * (n / kGuestPixelPosExpression.size());
 }
@@ -79,8 +82,8 @@ constexpr std::size_t PatchedShaderSizeBound(std::size_t source_bytes) {
 // patched in place, as by PatchSceneResolutionShaderInPlace(), and moved into
 // `patched_text`. A success therefore allocates once. An oversized source is
 // refused before it is copied.
-bool PatchSceneResolutionShader(std::string_view source_text, std::string& patched_text,
-                                std::string& reason);
+bool PatchSceneResolutionShader(std::string_view source_text,
+                                std::string& patched_text, std::string& reason);
 
 // PatchSceneResolutionShaderInPlace()
 //

@@ -33,8 +33,9 @@ void Trim(BigInteger& n) {
 }
 
 BigInteger BigFromUnsigned(std::uint64_t value, bool negative) {
-  BigInteger n{negative, {static_cast<std::uint32_t>(value),
-                          static_cast<std::uint32_t>(value >> 32)}};
+  BigInteger n{negative,
+               {static_cast<std::uint32_t>(value),
+                static_cast<std::uint32_t>(value >> 32)}};
   Trim(n);
   return n;
 }
@@ -81,8 +82,7 @@ BigInteger Sum(const BigInteger& a, const BigInteger& b) {
   if (a.negative == b.negative) {  // add the magnitudes
     BigInteger n{a.negative, {}};
     std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < std::max(a.limbs.size(), b.limbs.size());
-         ++i) {
+    for (std::size_t i = 0; i < std::max(a.limbs.size(), b.limbs.size()); ++i) {
       carry += i < a.limbs.size() ? a.limbs[i] : 0u;
       carry += i < b.limbs.size() ? b.limbs[i] : 0u;
       n.limbs.push_back(static_cast<std::uint32_t>(carry));
@@ -124,8 +124,7 @@ BigInteger FloatTimes2To149(float f) {
 
 // floor(n / 2^bits), or nothing when its magnitude reaches 2^61 (far beyond
 // what any mapped edge in range needs).
-std::optional<std::int64_t> FloorShiftedRight(const BigInteger& n,
-                                              int bits) {
+std::optional<std::int64_t> FloorShiftedRight(const BigInteger& n, int bits) {
   bool dropped_nonzero = false;
   std::vector<std::uint32_t> kept;  // the magnitude shifted right
   for (std::size_t i = 0; i < n.limbs.size(); ++i) {
@@ -169,8 +168,7 @@ std::optional<std::int64_t> FloorShiftedRight(const BigInteger& n,
 std::optional<std::int32_t> SnappedEdge(float origin, float extent,
                                         std::uint32_t host,
                                         std::uint32_t guest) {
-  const BigInteger e =
-      Sum(FloatTimes2To149(origin), FloatTimes2To149(extent));
+  const BigInteger e = Sum(FloatTimes2To149(origin), FloatTimes2To149(extent));
   BigInteger numerator = Times(e, 2 * host);
   numerator = Sum(numerator, ShiftedLeft(BigFromUnsigned(guest, false), 149));
   numerator = Sum(numerator, BigFromUnsigned(1, true));
@@ -406,8 +404,7 @@ std::optional<SceneViewport> SnappedViewport(const SceneSurfaceMapping& m,
   const auto left = SnappedEdge(v.x, 0.0f, m.host_width, m.guest_width);
   const auto right = SnappedEdge(v.x, v.width, m.host_width, m.guest_width);
   const auto top = SnappedEdge(v.y, 0.0f, m.host_height, m.guest_height);
-  const auto bottom =
-      SnappedEdge(v.y, v.height, m.host_height, m.guest_height);
+  const auto bottom = SnappedEdge(v.y, v.height, m.host_height, m.guest_height);
   if (!left || !right || !top || !bottom || *right <= *left ||
       *bottom <= *top) {
     return std::nullopt;
@@ -426,9 +423,11 @@ std::optional<SceneViewport> SnappedViewport(const SceneSurfaceMapping& m,
   return out;
 }
 
-std::optional<ScenePixelCopyPlan> CopyPlan(
-    const SceneSurfaceMapping& src, const SceneSurfaceMapping& dst,
-    const ScenePixelRect& r, std::int32_t dest_x, std::int32_t dest_y) {
+std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
+                                           const SceneSurfaceMapping& dst,
+                                           const ScenePixelRect& r,
+                                           std::int32_t dest_x,
+                                           std::int32_t dest_y) {
   if (!SameScale(src, dst)) {
     return std::nullopt;
   }
@@ -464,8 +463,8 @@ std::optional<ScenePixelCopyPlan> CopyPlan(
 
 std::string Describe(const SceneSurfaceMapping& m) {
   std::ostringstream out;
-  out << m.guest_width << "x" << m.guest_height << " on " << m.host_width
-      << "x" << m.host_height;
+  out << m.guest_width << "x" << m.guest_height << " on " << m.host_width << "x"
+      << m.host_height;
   return out.str();
 }
 

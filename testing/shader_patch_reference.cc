@@ -18,9 +18,10 @@ bool Contains(std::string_view text, std::string_view needle) {
 }  // namespace
 
 std::size_t PatchedSize(std::size_t size, std::size_t expressions) {
-  return kSceneResolutionPreamble.size() + size - kAuditedSamplingHelper.size() +
-         kSceneSamplingHelper.size() +
-         expressions * (kScenePixelPosExpression.size() - kGuestPixelPosExpression.size());
+  return kSceneResolutionPreamble.size() + size -
+         kAuditedSamplingHelper.size() + kSceneSamplingHelper.size() +
+         expressions * (kScenePixelPosExpression.size() -
+                        kGuestPixelPosExpression.size());
 }
 
 PatchOutcome Patch(std::string_view source) {
@@ -37,14 +38,15 @@ PatchOutcome Patch(std::string_view source) {
       text.push_back(byte);
     }
   }
-  if (Contains(text, kSceneResolutionBufferName) || Contains(text, kSceneSymbolPrefix)) {
+  if (Contains(text, kSceneResolutionBufferName) ||
+      Contains(text, kSceneSymbolPrefix)) {
     outcome.reason = kShaderAlreadyPatchedMessage;
     return outcome;
   }
   const std::size_t helper = text.find(kAuditedSamplingHelper);
   if (helper == std::string::npos || !Contains(text, kEmitterMarker) ||
-      text.find(kAuditedSamplingHelper, helper + kAuditedSamplingHelper.size()) !=
-          std::string::npos) {
+      text.find(kAuditedSamplingHelper,
+                helper + kAuditedSamplingHelper.size()) != std::string::npos) {
     outcome.reason = kShaderContractMessage;
     return outcome;
   }
@@ -53,7 +55,8 @@ PatchOutcome Patch(std::string_view source) {
   while (text.size() - pos >= kGuestPixelPosExpression.size()) {
     const std::size_t found = text.find(kGuestPixelPosExpression, pos);
     if (found == std::string::npos) break;
-    text.replace(found, kGuestPixelPosExpression.size(), kScenePixelPosExpression);
+    text.replace(found, kGuestPixelPosExpression.size(),
+                 kScenePixelPosExpression);
     pos = found + kScenePixelPosExpression.size();
     ++outcome.expressions;
   }
@@ -76,14 +79,16 @@ SourceTexts FindSourceTexts(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const std::string_view rest = text.substr(at);
     for (const std::string_view needle :
-         {kSceneSymbolPrefix, kSceneResolutionBufferName, kGuestPixelPosExpression}) {
+         {kSceneSymbolPrefix, kSceneResolutionBufferName,
+          kGuestPixelPosExpression}) {
       if (rest.starts_with(needle)) found.occurrences.push_back({needle, at});
     }
   }
   found.first_helper = text.find(kAuditedSamplingHelper);
   if (found.first_helper != SourceTexts::npos) {
     found.second_helper =
-        text.find(kAuditedSamplingHelper, found.first_helper + kAuditedSamplingHelper.size());
+        text.find(kAuditedSamplingHelper,
+                  found.first_helper + kAuditedSamplingHelper.size());
   }
   found.marker = text.find(kEmitterMarker);
   return found;

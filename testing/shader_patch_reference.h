@@ -29,8 +29,9 @@ struct PatchOutcome {
   bool patched = false;
   std::string_view reason;  // the message when refused
   std::string text;         // the patched text when patched
-  std::size_t carriage_returns = 0;  // in the source, once it passed the size gate
-  std::size_t expressions = 0;       // rewritten, when patched
+  // In the source, once it passed the size gate.
+  std::size_t carriage_returns = 0;
+  std::size_t expressions = 0;  // rewritten, when patched
 };
 
 // Patch()

@@ -18,8 +18,9 @@ namespace {
 constexpr SceneSurfaceMapping kScene = {1280, 720, 853, 480};
 
 void PrintRect(const ScenePixelRect& rect) {
-  std::printf("{%d, %d, %d, %d}", static_cast<int>(rect.left), static_cast<int>(rect.top),
-              static_cast<int>(rect.right), static_cast<int>(rect.bottom));
+  std::printf("{%d, %d, %d, %d}", static_cast<int>(rect.left),
+              static_cast<int>(rect.top), static_cast<int>(rect.right),
+              static_cast<int>(rect.bottom));
 }
 
 void Scissor(const ScenePixelRect& guest) {
@@ -36,10 +37,12 @@ void Scissor(const ScenePixelRect& guest) {
 }
 
 void Viewport(const SceneViewport& guest) {
-  std::printf("viewport {%.9g, %.9g, %.9g, %.9g} -> ", static_cast<double>(guest.x),
-              static_cast<double>(guest.y), static_cast<double>(guest.width),
+  std::printf("viewport {%.9g, %.9g, %.9g, %.9g} -> ",
+              static_cast<double>(guest.x), static_cast<double>(guest.y),
+              static_cast<double>(guest.width),
               static_cast<double>(guest.height));
-  const std::optional<SceneViewport> host = MapScenePixelViewport(kScene, guest);
+  const std::optional<SceneViewport> host =
+      MapScenePixelViewport(kScene, guest);
   if (host.has_value()) {
     std::printf("{%.9g, %.9g, %.9g, %.9g}\n", static_cast<double>(host->x),
                 static_cast<double>(host->y), static_cast<double>(host->width),
@@ -49,15 +52,18 @@ void Viewport(const SceneViewport& guest) {
   }
 }
 
-void Copy(const ScenePixelRect& source, std::int32_t dest_x, std::int32_t dest_y) {
+void Copy(const ScenePixelRect& source, std::int32_t dest_x,
+          std::int32_t dest_y) {
   std::printf("copy ");
   PrintRect(source);
-  std::printf(" to (%d, %d) -> ", static_cast<int>(dest_x), static_cast<int>(dest_y));
+  std::printf(" to (%d, %d) -> ", static_cast<int>(dest_x),
+              static_cast<int>(dest_y));
   const std::optional<ScenePixelCopyPlan> plan =
       PlanScenePixelCopy(kScene, kScene, source, dest_x, dest_y);
   if (plan.has_value()) {
     PrintRect(plan->source);
-    std::printf(" to (%d, %d)\n", static_cast<int>(plan->dest_x), static_cast<int>(plan->dest_y));
+    std::printf(" to (%d, %d)\n", static_cast<int>(plan->dest_x),
+                static_cast<int>(plan->dest_y));
   } else {
     std::printf("refused\n");
   }
@@ -79,8 +85,10 @@ void Draw(const ScenePixelRect& guest) {
   if (scissor.has_value() && viewport.has_value()) {
     std::printf("scissor ");
     PrintRect(*scissor);
-    std::printf(", viewport {%.9g, %.9g, %.9g, %.9g}\n", static_cast<double>(viewport->x),
-                static_cast<double>(viewport->y), static_cast<double>(viewport->width),
+    std::printf(", viewport {%.9g, %.9g, %.9g, %.9g}\n",
+                static_cast<double>(viewport->x),
+                static_cast<double>(viewport->y),
+                static_cast<double>(viewport->width),
                 static_cast<double>(viewport->height));
   } else {
     std::printf("refused\n");
@@ -91,13 +99,16 @@ void Draw(const ScenePixelRect& guest) {
 // size of the half-resolution bloom target, which the host also draws at
 // scene resolution, so its own size would mislead the shader.
 void SceneConstants() {
-  std::optional<SceneResolutionConstants> constants = MakeSceneResolutionConstants(kScene);
-  if (constants.has_value()) constants = SetSceneTextureGrid(*constants, 0, 640, 360);
+  std::optional<SceneResolutionConstants> constants =
+      MakeSceneResolutionConstants(kScene);
+  if (constants.has_value())
+    constants = SetSceneTextureGrid(*constants, 0, 640, 360);
   if (!constants.has_value()) {
     std::printf("constants refused\n");
     return;
   }
-  unsigned char uniform_buffer[sizeof(SceneResolutionConstants)];  // stands for mapped memory
+  unsigned char uniform_buffer[sizeof(
+      SceneResolutionConstants)];  // stands for mapped memory
   std::memcpy(uniform_buffer, &*constants, sizeof(uniform_buffer));
   std::printf("constants %u bytes: pixel scale {%.9g, %.9g}, grid 0 {%u, %u}\n",
               static_cast<unsigned>(sizeof(uniform_buffer)),
@@ -108,8 +119,10 @@ void SceneConstants() {
 
   // The bloom texture's descriptor index, marked to read grid 0.
   const std::uint32_t bloom_descriptor = 37;
-  const std::optional<std::uint32_t> index = MakeSceneTextureGridIndex(bloom_descriptor, 0);
-  std::printf("descriptor %u with grid 0 -> ", static_cast<unsigned>(bloom_descriptor));
+  const std::optional<std::uint32_t> index =
+      MakeSceneTextureGridIndex(bloom_descriptor, 0);
+  std::printf("descriptor %u with grid 0 -> ",
+              static_cast<unsigned>(bloom_descriptor));
   if (index.has_value()) {
     std::printf("0x%08x\n", static_cast<unsigned>(*index));
   } else {
@@ -118,8 +131,10 @@ void SceneConstants() {
 }
 
 void SetUpFrame() {
-  std::printf("guest %ux%u on host %ux%u\n", static_cast<unsigned>(kScene.guest_width),
-              static_cast<unsigned>(kScene.guest_height), static_cast<unsigned>(kScene.host_width),
+  std::printf("guest %ux%u on host %ux%u\n",
+              static_cast<unsigned>(kScene.guest_width),
+              static_cast<unsigned>(kScene.guest_height),
+              static_cast<unsigned>(kScene.host_width),
               static_cast<unsigned>(kScene.host_height));
   Scissor({.left = 0, .top = 0, .right = 1280, .bottom = 720});
   Scissor({.left = -100, .top = -50, .right = 1400, .bottom = 800});

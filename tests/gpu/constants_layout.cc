@@ -10,12 +10,19 @@
 int main() {
   using scene_resolution::SceneResolutionConstants;
   std::printf("block_size %zu\n", sizeof(SceneResolutionConstants));
-  std::printf("pixel_scale_offset %zu\n", offsetof(SceneResolutionConstants, pixel_scale));
-  std::printf("reserved_offset %zu\n", offsetof(SceneResolutionConstants, reserved));
-  std::printf("grids_offset %zu\n", offsetof(SceneResolutionConstants, texture_grids));
-  std::printf("grids_count %u\n", static_cast<unsigned>(scene_resolution::kSceneTextureGridCount));
-  std::printf("grids_stride %zu\n", sizeof(SceneResolutionConstants::texture_grids[0]));
-  std::printf("set %u\n", static_cast<unsigned>(scene_resolution::kSceneResolutionRegisterSpace));
-  std::printf("binding %u\n", static_cast<unsigned>(scene_resolution::kSceneResolutionRegister));
+  std::printf("pixel_scale_offset %zu\n",
+              offsetof(SceneResolutionConstants, pixel_scale));
+  std::printf("reserved_offset %zu\n",
+              offsetof(SceneResolutionConstants, reserved));
+  std::printf("grids_offset %zu\n",
+              offsetof(SceneResolutionConstants, texture_grids));
+  std::printf("grids_count %u\n",
+              static_cast<unsigned>(scene_resolution::kSceneTextureGridCount));
+  std::printf("grids_stride %zu\n",
+              sizeof(SceneResolutionConstants::texture_grids[0]));
+  std::printf("set %u\n", static_cast<unsigned>(
+                              scene_resolution::kSceneResolutionRegisterSpace));
+  std::printf("binding %u\n", static_cast<unsigned>(
+                                  scene_resolution::kSceneResolutionRegister));
   return 0;
 }

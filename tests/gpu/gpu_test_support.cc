@@ -23,13 +23,16 @@ void LavapipeTest::SetUp() {
   // Outside CI a missing package skips the test, saying which; under CI it
   // fails below, in Create().
   if (driver != nullptr && !std::filesystem::exists(driver) && !under_ci) {
-    GTEST_SKIP()
-        << "lavapipe is not installed (" << driver
-        << ", Debian package mesa-vulkan-drivers); scripts/install-test-deps.sh installs it";
+    GTEST_SKIP() << "lavapipe is not installed (" << driver
+                 << ", Debian package mesa-vulkan-drivers); "
+                    "scripts/install-test-deps.sh installs it";
   }
-  if (validation_ && !std::filesystem::exists(kValidationLayerManifest) && !under_ci) {
-    GTEST_SKIP() << "the validation layer is not installed (" << kValidationLayerManifest
-                 << ", Debian package vulkan-validationlayers); scripts/install-test-deps.sh "
+  if (validation_ && !std::filesystem::exists(kValidationLayerManifest) &&
+      !under_ci) {
+    GTEST_SKIP() << "the validation layer is not installed ("
+                 << kValidationLayerManifest
+                 << ", Debian package vulkan-validationlayers); "
+                    "scripts/install-test-deps.sh "
                     "installs it";
   }
   std::string error;
@@ -48,7 +51,8 @@ void LavapipeTest::TearDown() {
 SpirvCode LavapipeTest::LoadShader(const std::string& name) {
   SpirvCode code;
   std::string error;
-  EXPECT_TRUE(ReadSpirvFile(std::string(SCENE_GPU_SHADER_DIR) + "/" + name + ".spv", &code, &error))
+  EXPECT_TRUE(ReadSpirvFile(
+      std::string(SCENE_GPU_SHADER_DIR) + "/" + name + ".spv", &code, &error))
       << error;
   return code;
 }
@@ -62,6 +66,8 @@ QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height) {
   return draw;
 }
 
-std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t FloatBits(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
 
 }  // namespace scene_resolution::gpu

@@ -1,8 +1,5 @@
 #include "tests/gpu/lavapipe_renderer.h"
 
-#include <dlfcn.h>
-#include <vulkan/vulkan.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
+#include <vulkan/vulkan.h>
+
 namespace scene_resolution::gpu {
 namespace {
 
@@ -22,7 +22,8 @@ constexpr std::uint32_t kTextureBinding = 16;
 // The library_path of a loader manifest (driver or layer), or "".
 std::string ManifestLibrary(const std::string& manifest_path) {
   std::ifstream in(manifest_path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
   const std::size_t key = text.find("\"library_path\"");
   if (key == std::string::npos) return "";
   const std::size_t open = text.find('"', text.find(':', key) + 1);
@@ -40,16 +41,17 @@ void KeepLoaded(const std::string& manifest_path) {
 }
 
 std::string ResultText(const char* call, VkResult result) {
-  return std::string(call) + " failed: VkResult " + std::to_string(static_cast<int>(result));
+  return std::string(call) + " failed: VkResult " +
+         std::to_string(static_cast<int>(result));
 }
 
-#define SCENE_VK(call)                     \
-  do {                                     \
-    const VkResult result_ = (call);       \
-    if (result_ != VK_SUCCESS) {           \
-      *error = ResultText(#call, result_); \
-      return false;                        \
-    }                                      \
+#define SCENE_VK(call)                                                         \
+  do {                                                                         \
+    const VkResult result_ = (call);                                           \
+    if (result_ != VK_SUCCESS) {                                               \
+      *error = ResultText(#call, result_);                                     \
+      return false;                                                            \
+    }                                                                          \
   } while (false)
 
 VkFormat ToVkFormat(TargetFormat format) {
@@ -93,16 +95,18 @@ struct LavapipeRenderer::State {
   bool MakeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, VkBuffer* buffer,
                   VkDeviceMemory* memory_out, std::string* error);
   bool MakeImage(VkFormat format, std::uint32_t width, std::uint32_t height,
-                 VkImageUsageFlags usage, VkImage* image, VkImageView* view, std::string* error);
-  bool MakeModule(const SpirvCode& code, VkShaderModule* module, std::string* error);
+                 VkImageUsageFlags usage, VkImage* image, VkImageView* view,
+                 std::string* error);
+  bool MakeModule(const SpirvCode& code, VkShaderModule* module,
+                  std::string* error);
 };
 
 namespace {
 
-VKAPI_ATTR VkBool32 VKAPI_CALL CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                              VkDebugUtilsMessageTypeFlagsEXT,
-                                              const VkDebugUtilsMessengerCallbackDataEXT* data,
-                                              void* user) {
+VKAPI_ATTR VkBool32 VKAPI_CALL
+CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
+               VkDebugUtilsMessageTypeFlagsEXT,
+               const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
   if ((severity & (VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
                    VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT)) != 0) {
     auto* messages = static_cast<std::string*>(user);
@@ -114,15 +118,18 @@ VKAPI_ATTR VkBool32 VKAPI_CALL CollectMessage(VkDebugUtilsMessageSeverityFlagBit
 
 }  // namespace
 
-bool ReadSpirvFile(const std::string& path, SpirvCode* code, std::string* error) {
+bool ReadSpirvFile(const std::string& path, SpirvCode* code,
+                   std::string* error) {
   std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
     *error = "cannot read " + path;
     return false;
   }
   if (bytes.empty() || bytes.size() % 4 != 0) {
-    *error = path + " is not SPIR-V (" + std::to_string(bytes.size()) + " bytes)";
+    *error =
+        path + " is not SPIR-V (" + std::to_string(bytes.size()) + " bytes)";
     return false;
   }
   code->assign(bytes.size() / 4, 0);
@@ -130,12 +137,16 @@ bool ReadSpirvFile(const std::string& path, SpirvCode* code, std::string* error)
   return true;
 }
 
-std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std::string* error) {
+std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation,
+                                                           std::string* error) {
   auto state = std::make_unique<State>();
   const char* driver = std::getenv("VK_DRIVER_FILES");
   if (driver == nullptr) driver = std::getenv("VK_ICD_FILENAMES");
-  if (driver == nullptr || std::string(driver).find("lvp_icd") == std::string::npos) {
-    *error = "VK_DRIVER_FILES / VK_ICD_FILENAMES must name lavapipe's lvp_icd manifest";
+  if (driver == nullptr ||
+      std::string(driver).find("lvp_icd") == std::string::npos) {
+    *error =
+        "VK_DRIVER_FILES / VK_ICD_FILENAMES must name lavapipe's lvp_icd "
+        "manifest";
     return nullptr;
   }
   if (ManifestLibrary(driver).empty()) {
@@ -157,7 +168,9 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
       found = found || std::strcmp(layer.layerName, kValidationLayer) == 0;
     }
     if (!found) {
-      *error = "no VK_LAYER_KHRONOS_validation (Debian package vulkan-validationlayers)";
+      *error =
+          "no VK_LAYER_KHRONOS_validation (Debian package "
+          "vulkan-validationlayers)";
       return nullptr;
     }
     KeepLoaded(kValidationLayerManifest);
@@ -166,9 +179,11 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
   }
 
   VkDebugUtilsMessengerCreateInfoEXT messenger_info{};
-  messenger_info.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
-  messenger_info.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
-                                   VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+  messenger_info.sType =
+      VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
+  messenger_info.messageSeverity =
+      VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
+      VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
   messenger_info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
                                VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
                                VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
@@ -185,20 +200,22 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
   instance_info.pApplicationInfo = &app;
   instance_info.enabledLayerCount = static_cast<std::uint32_t>(layers.size());
   instance_info.ppEnabledLayerNames = layers.data();
-  instance_info.enabledExtensionCount = static_cast<std::uint32_t>(extensions.size());
+  instance_info.enabledExtensionCount =
+      static_cast<std::uint32_t>(extensions.size());
   instance_info.ppEnabledExtensionNames = extensions.data();
   VkResult result = vkCreateInstance(&instance_info, nullptr, &state->instance);
   if (result != VK_SUCCESS) {
     *error = ResultText("vkCreateInstance", result);
     return nullptr;
   }
-  std::unique_ptr<LavapipeRenderer> renderer(new LavapipeRenderer(std::move(state)));
+  std::unique_ptr<LavapipeRenderer> renderer(
+      new LavapipeRenderer(std::move(state)));
   State& s = *renderer->state_;
   if (validation) {
     auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(s.instance, "vkCreateDebugUtilsMessengerEXT"));
-    if (create == nullptr ||
-        create(s.instance, &messenger_info, nullptr, &s.messenger) != VK_SUCCESS) {
+    if (create == nullptr || create(s.instance, &messenger_info, nullptr,
+                                    &s.messenger) != VK_SUCCESS) {
       *error = "cannot create the validation messenger";
       return nullptr;
     }
@@ -211,22 +228,26 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
   for (VkPhysicalDevice candidate : devices) {
     VkPhysicalDeviceProperties properties{};
     vkGetPhysicalDeviceProperties(candidate, &properties);
-    if (std::string(properties.deviceName).find("llvmpipe") != std::string::npos &&
+    if (std::string(properties.deviceName).find("llvmpipe") !=
+            std::string::npos &&
         properties.apiVersion >= VK_API_VERSION_1_3) {
       s.physical_device = candidate;
       s.device_name = properties.deviceName;
     }
   }
   if (s.physical_device == VK_NULL_HANDLE) {
-    *error = "no Vulkan 1.3 llvmpipe device among " + std::to_string(device_count) + " devices";
+    *error = "no Vulkan 1.3 llvmpipe device among " +
+             std::to_string(device_count) + " devices";
     return nullptr;
   }
   vkGetPhysicalDeviceMemoryProperties(s.physical_device, &s.memory);
 
   std::uint32_t family_count = 0;
-  vkGetPhysicalDeviceQueueFamilyProperties(s.physical_device, &family_count, nullptr);
+  vkGetPhysicalDeviceQueueFamilyProperties(s.physical_device, &family_count,
+                                           nullptr);
   std::vector<VkQueueFamilyProperties> families(family_count);
-  vkGetPhysicalDeviceQueueFamilyProperties(s.physical_device, &family_count, families.data());
+  vkGetPhysicalDeviceQueueFamilyProperties(s.physical_device, &family_count,
+                                           families.data());
   bool found_family = false;
   for (std::uint32_t i = 0; i < family_count && !found_family; ++i) {
     if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) != 0) {
@@ -262,7 +283,8 @@ std::unique_ptr<LavapipeRenderer> LavapipeRenderer::Create(bool validation, std:
   return renderer;
 }
 
-LavapipeRenderer::LavapipeRenderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+LavapipeRenderer::LavapipeRenderer(std::unique_ptr<State> state)
+    : state_(std::move(state)) {}
 
 LavapipeRenderer::~LavapipeRenderer() {
   State& s = *state_;
@@ -276,24 +298,32 @@ LavapipeRenderer::~LavapipeRenderer() {
   if (s.instance != VK_NULL_HANDLE) vkDestroyInstance(s.instance, nullptr);
 }
 
-const std::string& LavapipeRenderer::device_name() const { return state_->device_name; }
+const std::string& LavapipeRenderer::device_name() const {
+  return state_->device_name;
+}
 
-const std::string& LavapipeRenderer::validation_messages() const { return state_->messages; }
+const std::string& LavapipeRenderer::validation_messages() const {
+  return state_->messages;
+}
 
 void LavapipeRenderer::State::ReleasePass() {
   if (device == VK_NULL_HANDLE) return;
   if (fence != VK_NULL_HANDLE) vkDestroyFence(device, fence, nullptr);
-  if (command_pool != VK_NULL_HANDLE) vkDestroyCommandPool(device, command_pool, nullptr);
+  if (command_pool != VK_NULL_HANDLE)
+    vkDestroyCommandPool(device, command_pool, nullptr);
   if (pipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, pipeline, nullptr);
-  if (pipeline_layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(device, pipeline_layout, nullptr);
+  if (pipeline_layout != VK_NULL_HANDLE)
+    vkDestroyPipelineLayout(device, pipeline_layout, nullptr);
   if (pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device, pool, nullptr);
   for (VkDescriptorSetLayout layout : set_layouts)
     vkDestroyDescriptorSetLayout(device, layout, nullptr);
-  for (VkShaderModule module : modules) vkDestroyShaderModule(device, module, nullptr);
+  for (VkShaderModule module : modules)
+    vkDestroyShaderModule(device, module, nullptr);
   for (VkImageView view : views) vkDestroyImageView(device, view, nullptr);
   for (VkImage image : images) vkDestroyImage(device, image, nullptr);
   for (VkBuffer buffer : buffers) vkDestroyBuffer(device, buffer, nullptr);
-  for (VkDeviceMemory allocation : allocations) vkFreeMemory(device, allocation, nullptr);
+  for (VkDeviceMemory allocation : allocations)
+    vkFreeMemory(device, allocation, nullptr);
   fence = VK_NULL_HANDLE;
   command_pool = VK_NULL_HANDLE;
   pipeline = VK_NULL_HANDLE;
@@ -308,7 +338,8 @@ void LavapipeRenderer::State::ReleasePass() {
 }
 
 bool LavapipeRenderer::State::Allocate(VkMemoryRequirements requirements,
-                                       VkMemoryPropertyFlags flags, VkDeviceMemory* memory_out,
+                                       VkMemoryPropertyFlags flags,
+                                       VkDeviceMemory* memory_out,
                                        std::string* error) {
   for (std::uint32_t i = 0; i < memory.memoryTypeCount; ++i) {
     if ((requirements.memoryTypeBits & (1u << i)) != 0 &&
@@ -326,8 +357,10 @@ bool LavapipeRenderer::State::Allocate(VkMemoryRequirements requirements,
   return false;
 }
 
-bool LavapipeRenderer::State::MakeBuffer(VkDeviceSize size, VkBufferUsageFlags usage,
-                                         VkBuffer* buffer, VkDeviceMemory* memory_out,
+bool LavapipeRenderer::State::MakeBuffer(VkDeviceSize size,
+                                         VkBufferUsageFlags usage,
+                                         VkBuffer* buffer,
+                                         VkDeviceMemory* memory_out,
                                          std::string* error) {
   VkBufferCreateInfo info{};
   info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
@@ -339,7 +372,8 @@ bool LavapipeRenderer::State::MakeBuffer(VkDeviceSize size, VkBufferUsageFlags u
   VkMemoryRequirements requirements{};
   vkGetBufferMemoryRequirements(device, *buffer, &requirements);
   if (!Allocate(requirements,
-                VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+                VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                    VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
                 memory_out, error)) {
     return false;
   }
@@ -347,9 +381,10 @@ bool LavapipeRenderer::State::MakeBuffer(VkDeviceSize size, VkBufferUsageFlags u
   return true;
 }
 
-bool LavapipeRenderer::State::MakeImage(VkFormat format, std::uint32_t width, std::uint32_t height,
-                                        VkImageUsageFlags usage, VkImage* image, VkImageView* view,
-                                        std::string* error) {
+bool LavapipeRenderer::State::MakeImage(VkFormat format, std::uint32_t width,
+                                        std::uint32_t height,
+                                        VkImageUsageFlags usage, VkImage* image,
+                                        VkImageView* view, std::string* error) {
   VkImageCreateInfo info{};
   info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
   info.imageType = VK_IMAGE_TYPE_2D;
@@ -367,7 +402,8 @@ bool LavapipeRenderer::State::MakeImage(VkFormat format, std::uint32_t width, st
   VkMemoryRequirements requirements{};
   vkGetImageMemoryRequirements(device, *image, &requirements);
   VkDeviceMemory image_memory = VK_NULL_HANDLE;
-  if (!Allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, &image_memory, error)) {
+  if (!Allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+                &image_memory, error)) {
     return false;
   }
   SCENE_VK(vkBindImageMemory(device, *image, image_memory, 0));
@@ -382,7 +418,8 @@ bool LavapipeRenderer::State::MakeImage(VkFormat format, std::uint32_t width, st
   return true;
 }
 
-bool LavapipeRenderer::State::MakeModule(const SpirvCode& code, VkShaderModule* module,
+bool LavapipeRenderer::State::MakeModule(const SpirvCode& code,
+                                         VkShaderModule* module,
                                          std::string* error) {
   VkShaderModuleCreateInfo info{};
   info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
@@ -395,8 +432,9 @@ bool LavapipeRenderer::State::MakeModule(const SpirvCode& code, VkShaderModule* 
 
 namespace {
 
-void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
-                VkAccessFlags src_access, VkAccessFlags dst_access, VkPipelineStageFlags src_stage,
+void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from,
+                VkImageLayout to, VkAccessFlags src_access,
+                VkAccessFlags dst_access, VkPipelineStageFlags src_stage,
                 VkPipelineStageFlags dst_stage) {
   VkImageMemoryBarrier barrier{};
   barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
@@ -408,12 +446,14 @@ void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkI
   barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.image = image;
   barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vkCmdPipelineBarrier(commands, src_stage, dst_stage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+  vkCmdPipelineBarrier(commands, src_stage, dst_stage, 0, 0, nullptr, 0,
+                       nullptr, 1, &barrier);
 }
 
 }  // namespace
 
-bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels,
+bool LavapipeRenderer::Render(const RenderPassSetup& setup,
+                              std::vector<TargetPixels>* pixels,
                               std::string* error) {
   State& s = *state_;
   s.ReleasePass();
@@ -429,17 +469,19 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   VkDeviceMemory emitter_memory = VK_NULL_HANDLE;
   VkBuffer scene_buffer = VK_NULL_HANDLE;
   VkDeviceMemory scene_memory = VK_NULL_HANDLE;
-  if (!s.MakeBuffer(emitter_size, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, &emitter_buffer,
-                    &emitter_memory, error) ||
-      !s.MakeBuffer(sizeof(SceneResolutionConstants), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                    &scene_buffer, &scene_memory, error)) {
+  if (!s.MakeBuffer(emitter_size, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                    &emitter_buffer, &emitter_memory, error) ||
+      !s.MakeBuffer(sizeof(SceneResolutionConstants),
+                    VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, &scene_buffer,
+                    &scene_memory, error)) {
     return false;
   }
   void* mapped = nullptr;
   SCENE_VK(vkMapMemory(s.device, emitter_memory, 0, VK_WHOLE_SIZE, 0, &mapped));
   std::memset(mapped, 0, static_cast<std::size_t>(emitter_size));
   if (!setup.emitter_constants.empty()) {
-    std::memcpy(mapped, setup.emitter_constants.data(), setup.emitter_constants.size());
+    std::memcpy(mapped, setup.emitter_constants.data(),
+                setup.emitter_constants.size());
   }
   vkUnmapMemory(s.device, emitter_memory);
   SCENE_VK(vkMapMemory(s.device, scene_memory, 0, VK_WHOLE_SIZE, 0, &mapped));
@@ -449,9 +491,10 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   // The texture the emitter's helper asks for its size.
   VkImage texture = VK_NULL_HANDLE;
   VkImageView texture_view = VK_NULL_HANDLE;
-  if (!s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, setup.texture_width, setup.texture_height,
-                   VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, &texture,
-                   &texture_view, error)) {
+  if (!s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, setup.texture_width,
+                   setup.texture_height,
+                   VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                   &texture, &texture_view, error)) {
     return false;
   }
 
@@ -466,23 +509,25 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   for (std::size_t i = 0; i < target_count; ++i) {
     formats[i] = ToVkFormat(setup.targets[i]);
     if (!s.MakeImage(formats[i], setup.width, setup.height,
-                     VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                     VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                         VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                      &targets[i], &target_views[i], error) ||
         !s.MakeBuffer(texels * Components(setup.targets[i]) * sizeof(float),
-                      VK_BUFFER_USAGE_TRANSFER_DST_BIT, &readback[i], &readback_memory[i], error)) {
+                      VK_BUFFER_USAGE_TRANSFER_DST_BIT, &readback[i],
+                      &readback_memory[i], error)) {
       return false;
     }
   }
 
   // Descriptor sets 0 to 4; only 0 and 4 hold anything.
   VkDescriptorSetLayoutBinding set0_bindings[2]{};
-  set0_bindings[0] = {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT,
-                      nullptr};
+  set0_bindings[0] = {0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
+                      VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
   set0_bindings[1] = {kTextureBinding, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1,
                       VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
-  const VkDescriptorSetLayoutBinding set4_binding = {kSceneResolutionRegister,
-                                                     VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
-                                                     VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+  const VkDescriptorSetLayoutBinding set4_binding = {
+      kSceneResolutionRegister, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
+      VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
   for (std::uint32_t set = 0; set <= kSceneResolutionRegisterSpace; ++set) {
     VkDescriptorSetLayoutCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
@@ -497,8 +542,9 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
     SCENE_VK(vkCreateDescriptorSetLayout(s.device, &info, nullptr, &layout));
     s.set_layouts.push_back(layout);
   }
-  const VkDescriptorPoolSize pool_sizes[2] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
-                                              {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1}};
+  const VkDescriptorPoolSize pool_sizes[2] = {
+      {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
+      {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1}};
   VkDescriptorPoolCreateInfo pool_info{};
   pool_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
   pool_info.maxSets = static_cast<std::uint32_t>(s.set_layouts.size());
@@ -512,10 +558,11 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   set_info.descriptorSetCount = static_cast<std::uint32_t>(sets.size());
   set_info.pSetLayouts = s.set_layouts.data();
   SCENE_VK(vkAllocateDescriptorSets(s.device, &set_info, sets.data()));
-  const VkDescriptorBufferInfo emitter_info = {emitter_buffer, 0, VK_WHOLE_SIZE};
+  const VkDescriptorBufferInfo emitter_info = {emitter_buffer, 0,
+                                               VK_WHOLE_SIZE};
   const VkDescriptorBufferInfo scene_info = {scene_buffer, 0, VK_WHOLE_SIZE};
-  const VkDescriptorImageInfo texture_info = {VK_NULL_HANDLE, texture_view,
-                                              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  const VkDescriptorImageInfo texture_info = {
+      VK_NULL_HANDLE, texture_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
   VkWriteDescriptorSet writes[3]{};
   for (VkWriteDescriptorSet& write : writes) {
     write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
@@ -543,7 +590,8 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   layout_info.pSetLayouts = s.set_layouts.data();
   layout_info.pushConstantRangeCount = 1;
   layout_info.pPushConstantRanges = &push_range;
-  SCENE_VK(vkCreatePipelineLayout(s.device, &layout_info, nullptr, &s.pipeline_layout));
+  SCENE_VK(vkCreatePipelineLayout(s.device, &layout_info, nullptr,
+                                  &s.pipeline_layout));
 
   VkShaderModule vertex_module = VK_NULL_HANDLE;
   VkShaderModule pixel_module = VK_NULL_HANDLE;
@@ -561,7 +609,8 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   stages[1].module = pixel_module;
   stages[1].pName = "main";
   VkPipelineVertexInputStateCreateInfo vertex_input{};
-  vertex_input.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
+  vertex_input.sType =
+      VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
   VkPipelineInputAssemblyStateCreateInfo assembly{};
   assembly.sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO;
   assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
@@ -588,19 +637,22 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   blend.alphaBlendOp = VK_BLEND_OP_ADD;
   blend.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
                          VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-  const std::vector<VkPipelineColorBlendAttachmentState> blends(target_count, blend);
+  const std::vector<VkPipelineColorBlendAttachmentState> blends(target_count,
+                                                                blend);
   VkPipelineColorBlendStateCreateInfo blend_state{};
   blend_state.sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO;
   blend_state.attachmentCount = static_cast<std::uint32_t>(target_count);
   blend_state.pAttachments = blends.data();
-  const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+  const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT,
+                                            VK_DYNAMIC_STATE_SCISSOR};
   VkPipelineDynamicStateCreateInfo dynamic{};
   dynamic.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO;
   dynamic.dynamicStateCount = 2;
   dynamic.pDynamicStates = dynamic_states;
   VkPipelineRenderingCreateInfo rendering_info{};
   rendering_info.sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO;
-  rendering_info.colorAttachmentCount = static_cast<std::uint32_t>(target_count);
+  rendering_info.colorAttachmentCount =
+      static_cast<std::uint32_t>(target_count);
   rendering_info.pColorAttachmentFormats = formats.data();
   VkGraphicsPipelineCreateInfo pipeline_info{};
   pipeline_info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
@@ -615,14 +667,15 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   pipeline_info.pColorBlendState = &blend_state;
   pipeline_info.pDynamicState = &dynamic;
   pipeline_info.layout = s.pipeline_layout;
-  SCENE_VK(
-      vkCreateGraphicsPipelines(s.device, VK_NULL_HANDLE, 1, &pipeline_info, nullptr, &s.pipeline));
+  SCENE_VK(vkCreateGraphicsPipelines(s.device, VK_NULL_HANDLE, 1,
+                                     &pipeline_info, nullptr, &s.pipeline));
 
   // Record: clear, draw every quad, copy every target out.
   VkCommandPoolCreateInfo command_pool_info{};
   command_pool_info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
   command_pool_info.queueFamilyIndex = s.queue_family;
-  SCENE_VK(vkCreateCommandPool(s.device, &command_pool_info, nullptr, &s.command_pool));
+  SCENE_VK(vkCreateCommandPool(s.device, &command_pool_info, nullptr,
+                               &s.command_pool));
   VkCommandBufferAllocateInfo command_info{};
   command_info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
   command_info.commandPool = s.command_pool;
@@ -635,22 +688,27 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
   SCENE_VK(vkBeginCommandBuffer(commands, &begin));
 
-  Transition(commands, texture, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+  Transition(commands, texture, VK_IMAGE_LAYOUT_UNDEFINED,
+             VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
              VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
              VK_PIPELINE_STAGE_TRANSFER_BIT);
   const VkClearColorValue black{};
   const VkImageSubresourceRange whole = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vkCmdClearColorImage(commands, texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1, &whole);
+  vkCmdClearColorImage(commands, texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                       &black, 1, &whole);
   Transition(commands, texture, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
-             VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+             VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+             VK_PIPELINE_STAGE_TRANSFER_BIT,
              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 
   std::vector<VkRenderingAttachmentInfo> attachments(target_count);
   for (std::size_t i = 0; i < target_count; ++i) {
     Transition(commands, targets[i], VK_IMAGE_LAYOUT_UNDEFINED,
-               VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-               VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+               VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+               VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+               VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+               VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     attachments[i] = {};
     attachments[i].sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
     attachments[i].imageView = target_views[i];
@@ -667,38 +725,47 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
   rendering.pColorAttachments = attachments.data();
   vkCmdBeginRendering(commands, &rendering);
   vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, s.pipeline);
-  vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, s.pipeline_layout, 0,
-                          static_cast<std::uint32_t>(sets.size()), sets.data(), 0, nullptr);
+  vkCmdBindDescriptorSets(
+      commands, VK_PIPELINE_BIND_POINT_GRAPHICS, s.pipeline_layout, 0,
+      static_cast<std::uint32_t>(sets.size()), sets.data(), 0, nullptr);
   for (const QuadDraw& draw : setup.draws) {
-    const VkViewport viewport = {
-        draw.viewport_x, draw.viewport_y, draw.viewport_width, draw.viewport_height, 0.0f, 1.0f};
+    const VkViewport viewport = {draw.viewport_x,
+                                 draw.viewport_y,
+                                 draw.viewport_width,
+                                 draw.viewport_height,
+                                 0.0f,
+                                 1.0f};
     const VkRect2D scissor = {{draw.scissor_x, draw.scissor_y},
                               {draw.scissor_width, draw.scissor_height}};
     vkCmdSetViewport(commands, 0, 1, &viewport);
     vkCmdSetScissor(commands, 0, 1, &scissor);
-    vkCmdPushConstants(commands, s.pipeline_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, 4,
-                       &draw.draw_index);
+    vkCmdPushConstants(commands, s.pipeline_layout, VK_SHADER_STAGE_VERTEX_BIT,
+                       0, 4, &draw.draw_index);
     vkCmdDraw(commands, 4, 1, 0, 0);
   }
   vkCmdEndRendering(commands);
 
   for (std::size_t i = 0; i < target_count; ++i) {
     Transition(commands, targets[i], VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-               VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+               VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+               VK_ACCESS_TRANSFER_READ_BIT,
+               VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                VK_PIPELINE_STAGE_TRANSFER_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {setup.width, setup.height, 1};
-    vkCmdCopyImageToBuffer(commands, targets[i], VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback[i],
-                           1, &region);
+    vkCmdCopyImageToBuffer(commands, targets[i],
+                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback[i], 1,
+                           &region);
   }
   VkMemoryBarrier host_read{};
   host_read.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
   host_read.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
   host_read.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
-                       &host_read, 0, nullptr, 0, nullptr);
+  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                       VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &host_read, 0, nullptr,
+                       0, nullptr);
   SCENE_VK(vkEndCommandBuffer(commands));
 
   VkFenceCreateInfo fence_info{};
@@ -713,8 +780,10 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup, std::vector<TargetPi
 
   pixels->assign(target_count, {});
   for (std::size_t i = 0; i < target_count; ++i) {
-    const std::size_t count = static_cast<std::size_t>(texels) * Components(setup.targets[i]);
-    SCENE_VK(vkMapMemory(s.device, readback_memory[i], 0, VK_WHOLE_SIZE, 0, &mapped));
+    const std::size_t count =
+        static_cast<std::size_t>(texels) * Components(setup.targets[i]);
+    SCENE_VK(vkMapMemory(s.device, readback_memory[i], 0, VK_WHOLE_SIZE, 0,
+                         &mapped));
     (*pixels)[i].resize(count);
     std::memcpy((*pixels)[i].data(), mapped, count * sizeof(float));
     vkUnmapMemory(s.device, readback_memory[i]);

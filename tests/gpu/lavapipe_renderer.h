@@ -26,7 +26,8 @@ inline constexpr char kValidationLayerManifest[] =
 using SpirvCode = std::vector<std::uint32_t>;
 
 // Reads a SPIR-V file whole; false with a reason when it cannot.
-bool ReadSpirvFile(const std::string& path, SpirvCode* code, std::string* error);
+bool ReadSpirvFile(const std::string& path, SpirvCode* code,
+                   std::string* error);
 
 // One quad covering its viewport exactly, clipped by its scissor. The
 // vertex shader receives draw_index as its push constant.
@@ -67,7 +68,8 @@ class LavapipeRenderer {
   // `validation`, under VK_LAYER_KHRONOS_validation, every message of which
   // (warning or error) is kept. Returns nothing with a reason in `error`
   // when the driver, the layer or a Vulkan 1.3 device is missing.
-  static std::unique_ptr<LavapipeRenderer> Create(bool validation, std::string* error);
+  static std::unique_ptr<LavapipeRenderer> Create(bool validation,
+                                                  std::string* error);
   ~LavapipeRenderer();
 
   LavapipeRenderer(const LavapipeRenderer&) = delete;
@@ -78,7 +80,8 @@ class LavapipeRenderer {
 
   // Renders one pass and reads every target back into `pixels`; false with
   // a reason when a Vulkan call fails.
-  bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels, std::string* error);
+  bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels,
+              std::string* error);
 
   // Validation messages so far, one per line.
   const std::string& validation_messages() const;

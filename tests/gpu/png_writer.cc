@@ -13,14 +13,16 @@ std::uint32_t Crc32(const std::string& bytes, std::size_t begin) {
     std::array<std::uint32_t, 256> result{};
     for (std::uint32_t n = 0; n < 256; ++n) {
       std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
       result[n] = c;
     }
     return result;
   }();
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = begin; i < bytes.size(); ++i) {
-    crc = table[(crc ^ static_cast<std::uint8_t>(bytes[i])) & 0xFFu] ^ (crc >> 8);
+    crc =
+        table[(crc ^ static_cast<std::uint8_t>(bytes[i])) & 0xFFu] ^ (crc >> 8);
   }
   return crc ^ 0xFFFFFFFFu;
 }
@@ -44,7 +46,8 @@ std::string StoredZlib(const std::string& raw) {
   std::string out = {'\x78', '\x01'};
   std::size_t offset = 0;
   do {
-    const std::size_t length = raw.size() - offset < 65535 ? raw.size() - offset : 65535;
+    const std::size_t length =
+        raw.size() - offset < 65535 ? raw.size() - offset : 65535;
     const bool last = offset + length == raw.size();
     out.push_back(last ? '\x01' : '\x00');
     const auto len = static_cast<std::uint16_t>(length);
@@ -71,18 +74,21 @@ std::string StoredZlib(const std::string& raw) {
 std::string EncodePng(const PaletteImage& image) {
   if (image.width == 0 || image.height == 0 || image.palette.empty() ||
       image.palette.size() > 256 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+      image.pixels.size() !=
+          static_cast<std::size_t>(image.width) * image.height) {
     return "";
   }
   std::string out = "\x89PNG\r\n\x1a\n";
   std::string header;
   PutBigEndian(&header, image.width);
   PutBigEndian(&header, image.height);
-  header += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, no interlace
+  header += std::string("\x08\x03\x00\x00\x00",
+                        5);  // 8 bits, palette, deflate, no interlace
   PutChunk(&out, "IHDR", header);
   std::string palette;
   for (const std::array<std::uint8_t, 3>& colour : image.palette) {
-    for (const std::uint8_t channel : colour) palette.push_back(static_cast<char>(channel));
+    for (const std::uint8_t channel : colour)
+      palette.push_back(static_cast<char>(channel));
   }
   PutChunk(&out, "PLTE", palette);
   std::string raw;

@@ -15,7 +15,7 @@ struct PaletteImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::array<std::uint8_t, 3>> palette;  // at most 256 colours
-  std::vector<std::uint8_t> pixels;                  // width * height palette indices
+  std::vector<std::uint8_t> pixels;  // width * height palette indices
 };
 
 // The PNG file's bytes; empty for an image without pixels, with more than

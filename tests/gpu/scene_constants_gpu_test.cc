@@ -47,20 +47,24 @@ struct GridPass {
 // helper that ignored bit 30 would answer 96 / scale[k] instead. The
 // emitter's scales are powers of two: its division is exact on any device.
 std::optional<GridPass> MakeGridPass(const SceneSurfaceMapping& mapping) {
-  const std::optional<SceneResolutionConstants> made = MakeSceneResolutionConstants(mapping);
+  const std::optional<SceneResolutionConstants> made =
+      MakeSceneResolutionConstants(mapping);
   if (!made.has_value()) return std::nullopt;
   GridPass pass;
   pass.scene = *made;
   pass.emitter.pixel_pos_scale[0] = 7.0f;  // what an unpatched shader would use
   pass.emitter.pixel_pos_scale[1] = 9.0f;
   for (std::uint32_t k = 0; k < 16; ++k) {
-    pass.emitter.texture_scales[k][0] = std::ldexp(1.0f, static_cast<int>(k % 5) - 2);
-    pass.emitter.texture_scales[k][1] = std::ldexp(1.0f, 2 - static_cast<int>(k % 4));
+    pass.emitter.texture_scales[k][0] =
+        std::ldexp(1.0f, static_cast<int>(k % 5) - 2);
+    pass.emitter.texture_scales[k][1] =
+        std::ldexp(1.0f, 2 - static_cast<int>(k % 4));
   }
   for (std::uint32_t grid = 0; grid < kSceneTextureGridCount; ++grid) {
     const std::optional<SceneResolutionConstants> with_grid =
         SetSceneTextureGrid(pass.scene, grid, 100 + 37 * grid, 50 + 11 * grid);
-    const std::optional<std::uint32_t> index = MakeSceneTextureGridIndex(grid, grid);
+    const std::optional<std::uint32_t> index =
+        MakeSceneTextureGridIndex(grid, grid);
     if (!with_grid.has_value() || !index.has_value()) return std::nullopt;
     pass.scene = *with_grid;
     pass.emitter.descriptor_indices[grid][0] = *index;
@@ -76,8 +80,9 @@ std::optional<GridPass> MakeGridPass(const SceneSurfaceMapping& mapping) {
 
 // Draws the grid pass at mapping's host size into one RGBA32F target.
 void RenderGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
-                    const SpirvCode& pixel_shader, const SceneSurfaceMapping& mapping,
-                    const GridPass& pass, std::vector<TargetPixels>* pixels) {
+                    const SpirvCode& pixel_shader,
+                    const SceneSurfaceMapping& mapping, const GridPass& pass,
+                    std::vector<TargetPixels>* pixels) {
   RenderPassSetup setup;
   setup.vertex_shader = &quad_shader;
   setup.pixel_shader = &pixel_shader;
@@ -85,7 +90,8 @@ void RenderGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
   setup.height = mapping.host_height;
   setup.targets = {TargetFormat::Rgba32Float};
   setup.emitter_constants.resize(sizeof(GridPassConstants));
-  std::memcpy(setup.emitter_constants.data(), &pass.emitter, sizeof(GridPassConstants));
+  std::memcpy(setup.emitter_constants.data(), &pass.emitter,
+              sizeof(GridPassConstants));
   setup.scene_constants = pass.scene;
   setup.texture_width = kTextureWidth;
   setup.texture_height = kTextureHeight;
@@ -97,12 +103,13 @@ void RenderGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
 
 // Renders the grid pass at mapping's host size and checks every host pixel.
 void CheckGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
-                   const SpirvCode& pixel_shader, const SceneSurfaceMapping& mapping) {
+                   const SpirvCode& pixel_shader,
+                   const SceneSurfaceMapping& mapping) {
   const std::optional<GridPass> pass = MakeGridPass(mapping);
   ASSERT_TRUE(pass.has_value());
   std::vector<TargetPixels> pixels;
-  ASSERT_NO_FATAL_FAILURE(
-      RenderGridPass(renderer, quad_shader, pixel_shader, mapping, *pass, &pixels));
+  ASSERT_NO_FATAL_FAILURE(RenderGridPass(renderer, quad_shader, pixel_shader,
+                                         mapping, *pass, &pixels));
 
   const float scale_x = pass->scene.pixel_scale[0];
   const float scale_y = pass->scene.pixel_scale[1];
@@ -118,15 +125,18 @@ void CheckGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
     const std::uint32_t want_y = FloatBits(GuestPixelPosition(y, scale_y));
     for (std::uint32_t x = 0; x < mapping.host_width; ++x, texel += 4) {
       const float* want_size = pass->want_size[x % 17];
-      const bool position_ok = FloatBits(texel[0]) == want_x[x] && FloatBits(texel[1]) == want_y;
+      const bool position_ok =
+          FloatBits(texel[0]) == want_x[x] && FloatBits(texel[1]) == want_y;
       const bool size_ok = FloatBits(texel[2]) == FloatBits(want_size[0]) &&
                            FloatBits(texel[3]) == FloatBits(want_size[1]);
       wrong_position += position_ok ? 0 : 1;
       wrong_size += size_ok ? 0 : 1;
       if ((!position_ok || !size_ok) && first_wrong.empty()) {
-        first_wrong = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): got (" +
-                      std::to_string(texel[0]) + ", " + std::to_string(texel[1]) + ", " +
-                      std::to_string(texel[2]) + ", " + std::to_string(texel[3]) + ")";
+        first_wrong = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                      "): got (" + std::to_string(texel[0]) + ", " +
+                      std::to_string(texel[1]) + ", " +
+                      std::to_string(texel[2]) + ", " +
+                      std::to_string(texel[3]) + ")";
       }
     }
   }
@@ -147,13 +157,15 @@ class SceneConstantsOnLavapipe : public LavapipeTest {
 TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt1280x720On853x480) {
   RenderAndCheck({1280, 720, 853, 480});
 }
-TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt1920x1080On1280x720) {
+TEST_F(SceneConstantsOnLavapipe,
+       ShaderReadsScaleAndGridsAt1920x1080On1280x720) {
   RenderAndCheck({1920, 1080, 1280, 720});
 }
 TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt1280x720On1079x607) {
   RenderAndCheck({1280, 720, 1079, 607});
 }
-TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt3840x2160On3727x2097) {
+TEST_F(SceneConstantsOnLavapipe,
+       ShaderReadsScaleAndGridsAt3840x2160On3727x2097) {
   RenderAndCheck({3840, 2160, 3727, 2097});
 }
 

@@ -40,31 +40,36 @@ enum class TileMapping {
 };
 
 struct TileGrid {
-  std::uint32_t tile_width;   // guest pixels; guest_width: one strip per row
-  std::uint32_t tile_height;  // guest pixels; guest_height: one strip per column
+  std::uint32_t tile_width;  // guest pixels; guest_width: one strip per row
+  std::uint32_t
+      tile_height;  // guest pixels; guest_height: one strip per column
   std::uint32_t tiles_x;
   std::uint32_t tiles_y;
 };
 
-TileGrid MakeTileGrid(const SceneSurfaceMapping& mapping, std::uint32_t tile_width,
-                      std::uint32_t tile_height) {
-  return {tile_width, tile_height, (mapping.guest_width + tile_width - 1) / tile_width,
+TileGrid MakeTileGrid(const SceneSurfaceMapping& mapping,
+                      std::uint32_t tile_width, std::uint32_t tile_height) {
+  return {tile_width, tile_height,
+          (mapping.guest_width + tile_width - 1) / tile_width,
           (mapping.guest_height + tile_height - 1) / tile_height};
 }
 
 // The tile draws of one pass. A tile whose scissor or viewport is refused
 // (it owns no host pixel centre on an axis) is left out; `refusals_agree`
 // turns false when only one of the two was refused.
-std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping, const TileGrid& grid,
-                                    TileMapping how, bool* refusals_agree) {
+std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping,
+                                    const TileGrid& grid, TileMapping how,
+                                    bool* refusals_agree) {
   std::vector<QuadDraw> draws;
   *refusals_agree = true;
   for (std::uint32_t ty = 0; ty < grid.tiles_y; ++ty) {
     for (std::uint32_t tx = 0; tx < grid.tiles_x; ++tx) {
       const std::uint32_t left = tx * grid.tile_width;
       const std::uint32_t top = ty * grid.tile_height;
-      const std::uint32_t right = std::min(left + grid.tile_width, mapping.guest_width);
-      const std::uint32_t bottom = std::min(top + grid.tile_height, mapping.guest_height);
+      const std::uint32_t right =
+          std::min(left + grid.tile_width, mapping.guest_width);
+      const std::uint32_t bottom =
+          std::min(top + grid.tile_height, mapping.guest_height);
       const ScenePixelRect rect{.left = static_cast<std::int32_t>(left),
                                 .top = static_cast<std::int32_t>(top),
                                 .right = static_cast<std::int32_t>(right),
@@ -75,14 +80,16 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping, const Ti
                                          static_cast<float>(bottom - top),
                                          0.0f,
                                          1.0f};
-      const std::optional<ScenePixelRect> scissor =
-          MapScenePixelRect(mapping, rect,
-                            how == TileMapping::Snapped ? SceneEdgeRounding::PixelCenter
-                                                        : SceneEdgeRounding::Nearest);
+      const std::optional<ScenePixelRect> scissor = MapScenePixelRect(
+          mapping, rect,
+          how == TileMapping::Snapped ? SceneEdgeRounding::PixelCenter
+                                      : SceneEdgeRounding::Nearest);
       const std::optional<SceneViewport> viewport =
-          how == TileMapping::Snapped ? MapScenePixelViewportSnapped(mapping, guest_viewport)
-                                      : MapScenePixelViewport(mapping, guest_viewport);
-      if (how == TileMapping::Snapped && scissor.has_value() != viewport.has_value()) {
+          how == TileMapping::Snapped
+              ? MapScenePixelViewportSnapped(mapping, guest_viewport)
+              : MapScenePixelViewport(mapping, guest_viewport);
+      if (how == TileMapping::Snapped &&
+          scissor.has_value() != viewport.has_value()) {
         *refusals_agree = false;
       }
       if (!scissor.has_value() || !viewport.has_value()) continue;
@@ -93,8 +100,10 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping, const Ti
       draw.viewport_height = viewport->height;
       draw.scissor_x = scissor->left;
       draw.scissor_y = scissor->top;
-      draw.scissor_width = static_cast<std::uint32_t>(scissor->right - scissor->left);
-      draw.scissor_height = static_cast<std::uint32_t>(scissor->bottom - scissor->top);
+      draw.scissor_width =
+          static_cast<std::uint32_t>(scissor->right - scissor->left);
+      draw.scissor_height =
+          static_cast<std::uint32_t>(scissor->bottom - scissor->top);
       draw.draw_index = ty * grid.tiles_x + tx;
       draws.push_back(draw);
     }
@@ -104,7 +113,8 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping, const Ti
 
 // The guest pixel that owns host pixel `pixel` by exact arithmetic: the one
 // containing its centre, floor((pixel + 1/2) * guest / host).
-std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest, std::uint32_t host) {
+std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
+                         std::uint32_t host) {
   return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
                                     (std::uint64_t{2} * host));
 }
@@ -122,7 +132,9 @@ struct EdgeCase {
   SceneSurfaceMapping mapping;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<EdgeCase>& info) {
+  return info.param.name;
+}
 
 const EdgeCase kEdgeCases[] = {
     {"1280x720_on_853x480", {1280, 720, 853, 480}},
@@ -135,10 +147,11 @@ const EdgeCase kEdgeCases[] = {
 };
 
 // Renders the tiles of `grid` placed `how`, at mapping's host size.
-void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad, const SpirvCode& pixel,
-                 const SceneSurfaceMapping& mapping, const TileGrid& grid, TileMapping how,
-                 TilePass* pass) {
-  const std::optional<SceneResolutionConstants> constants = MakeSceneResolutionConstants(mapping);
+void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
+                 const SpirvCode& pixel, const SceneSurfaceMapping& mapping,
+                 const TileGrid& grid, TileMapping how, TilePass* pass) {
+  const std::optional<SceneResolutionConstants> constants =
+      MakeSceneResolutionConstants(mapping);
   ASSERT_TRUE(constants.has_value());
   RenderPassSetup setup;
   setup.vertex_shader = &quad;
@@ -155,7 +168,8 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad, const SpirvC
   ASSERT_EQ(pass->pixels.size(), 2u);
 }
 
-class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterface<EdgeCase> {
+class EdgesOnLavapipe : public LavapipeTest,
+                        public ::testing::WithParamInterface<EdgeCase> {
  protected:
   // Draws `grid` the snapped way and checks every host pixel: drawn once,
   // by the tile of its exact owner, and the shader's guest pixel is the
@@ -165,10 +179,13 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
     const SceneSurfaceMapping& mapping = GetParam().mapping;
     const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
     TilePass pass;
-    ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping, grid,
-                                        TileMapping::Snapped, &pass));
-    EXPECT_TRUE(pass.refusals_agree) << "a scissor and its viewport were not refused together";
-    const std::optional<SceneResolutionConstants> constants = MakeSceneResolutionConstants(mapping);
+    ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader,
+                                        mapping, grid, TileMapping::Snapped,
+                                        &pass));
+    EXPECT_TRUE(pass.refusals_agree)
+        << "a scissor and its viewport were not refused together";
+    const std::optional<SceneResolutionConstants> constants =
+        MakeSceneResolutionConstants(mapping);
     ASSERT_TRUE(constants.has_value());
 
     // Per column and per row: the exact owner, the CPU's float product and
@@ -184,7 +201,8 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
       for (std::uint32_t p = 0; p < host; ++p) {
         const float product = GuestPixelPosition(p, scale);
         const std::uint32_t owner = ExactOwner(p, guest, host);
-        const bool off = static_cast<std::uint32_t>(std::floor(product)) != owner;
+        const bool off =
+            static_cast<std::uint32_t>(std::floor(product)) != owner;
         axis.owner.push_back(owner);
         axis.product_bits.push_back(FloatBits(product));
         axis.predicted_off.push_back(off);
@@ -192,10 +210,10 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
       }
       return axis;
     };
-    const Axis columns =
-        make_axis(mapping.host_width, mapping.guest_width, constants->pixel_scale[0]);
-    const Axis rows =
-        make_axis(mapping.host_height, mapping.guest_height, constants->pixel_scale[1]);
+    const Axis columns = make_axis(mapping.host_width, mapping.guest_width,
+                                   constants->pixel_scale[0]);
+    const Axis rows = make_axis(mapping.host_height, mapping.guest_height,
+                                constants->pixel_scale[1]);
 
     std::uint64_t never = 0;
     std::uint64_t twice = 0;
@@ -208,7 +226,8 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
     const float* coverage = pass.pixels[0].data();
     const float* guest = pass.pixels[1].data();
     for (std::uint32_t y = 0; y < mapping.host_height; ++y) {
-      for (std::uint32_t x = 0; x < mapping.host_width; ++x, coverage += 2, guest += 2) {
+      for (std::uint32_t x = 0; x < mapping.host_width;
+           ++x, coverage += 2, guest += 2) {
         const float count = coverage[0];
         if (count == 0.0f) {
           ++never;
@@ -216,7 +235,8 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
           ++twice;
         } else {
           const std::uint32_t owner_tile =
-              rows.owner[y] / grid.tile_height * grid.tiles_x + columns.owner[x] / grid.tile_width;
+              rows.owner[y] / grid.tile_height * grid.tiles_x +
+              columns.owner[x] / grid.tile_width;
           if (coverage[1] != static_cast<float>(owner_tile)) ++wrong_drawer;
           if (FloatBits(guest[0]) != columns.product_bits[x] ||
               FloatBits(guest[1]) != rows.product_bits[y]) {
@@ -226,24 +246,28 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
           const auto gpu_y = static_cast<std::uint32_t>(std::floor(guest[1]));
           const bool off_x = gpu_x != columns.owner[x];
           const bool off_y = gpu_y != rows.owner[y];
-          if ((off_x && !columns.predicted_off[x]) || (off_y && !rows.predicted_off[y])) {
+          if ((off_x && !columns.predicted_off[x]) ||
+              (off_y && !rows.predicted_off[y])) {
             ++off_unpredicted;
           }
-          if ((!off_x && columns.predicted_off[x]) || (!off_y && rows.predicted_off[y])) {
+          if ((!off_x && columns.predicted_off[x]) ||
+              (!off_y && rows.predicted_off[y])) {
             ++predicted_not_off;
           }
           // The scale is rounded up, so a product can only cross upward.
-          if ((off_x && gpu_x != columns.owner[x] + 1) || (off_y && gpu_y != rows.owner[y] + 1)) {
+          if ((off_x && gpu_x != columns.owner[x] + 1) ||
+              (off_y && gpu_y != rows.owner[y] + 1)) {
             ++off_not_one_above;
           }
           if (first.empty() && coverage[1] != static_cast<float>(owner_tile)) {
-            first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") drawn by " +
-                    std::to_string(coverage[1]) + ", owner " + std::to_string(owner_tile);
+            first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                    ") drawn by " + std::to_string(coverage[1]) + ", owner " +
+                    std::to_string(owner_tile);
           }
         }
         if (first.empty() && count != 1.0f) {
-          first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") drawn " +
-                  std::to_string(count) + " times";
+          first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                  ") drawn " + std::to_string(count) + " times";
         }
       }
     }
@@ -255,18 +279,23 @@ class EdgesOnLavapipe : public LavapipeTest, public ::testing::WithParamInterfac
     EXPECT_EQ(predicted_not_off, 0u);
     EXPECT_EQ(off_not_one_above, 0u);
     std::printf(
-        "%s, %s, snapped: %zu draws; pixels drawn never %llu, twice or more %llu; "
-        "shader's guest pixel not the owner in %u columns and %u rows (as predicted)\n",
-        GetParam().name, what, pass.draw_count, static_cast<unsigned long long>(never),
-        static_cast<unsigned long long>(twice), columns.predicted_count, rows.predicted_count);
+        "%s, %s, snapped: %zu draws; pixels drawn never %llu, twice or more "
+        "%llu; "
+        "shader's guest pixel not the owner in %u columns and %u rows (as "
+        "predicted)\n",
+        GetParam().name, what, pass.draw_count,
+        static_cast<unsigned long long>(never),
+        static_cast<unsigned long long>(twice), columns.predicted_count,
+        rows.predicted_count);
   }
 
   // Today's way, for comparison: counts the host pixels no strip wrote.
-  std::uint64_t CountUnwrittenNearest(const TileGrid& grid, std::vector<float>* coverage) {
+  std::uint64_t CountUnwrittenNearest(const TileGrid& grid,
+                                      std::vector<float>* coverage) {
     const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
     TilePass pass;
-    RenderTiles(*renderer_, quad_shader_, pixel_shader, GetParam().mapping, grid,
-                TileMapping::Nearest, &pass);
+    RenderTiles(*renderer_, quad_shader_, pixel_shader, GetParam().mapping,
+                grid, TileMapping::Nearest, &pass);
     if (pass.pixels.size() != 2) return 0;
     std::uint64_t unwritten = 0;
     for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2) {
@@ -301,14 +330,15 @@ TEST_P(EdgesOnLavapipe, Tiles64x32CoverEveryHostPixelOnceByItsOwner) {
 // on different sides of a pixel centre.
 TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
   const SceneSurfaceMapping& mapping = GetParam().mapping;
-  const std::uint64_t columns =
-      CountUnwrittenNearest(MakeTileGrid(mapping, 1, mapping.guest_height), nullptr);
+  const std::uint64_t columns = CountUnwrittenNearest(
+      MakeTileGrid(mapping, 1, mapping.guest_height), nullptr);
   ASSERT_FALSE(HasFatalFailure());
-  const std::uint64_t rows =
-      CountUnwrittenNearest(MakeTileGrid(mapping, mapping.guest_width, 1), nullptr);
+  const std::uint64_t rows = CountUnwrittenNearest(
+      MakeTileGrid(mapping, mapping.guest_width, 1), nullptr);
   ASSERT_FALSE(HasFatalFailure());
   std::printf(
-      "%s, Nearest scissors and unsnapped viewports: %llu host pixels unwritten by the "
+      "%s, Nearest scissors and unsnapped viewports: %llu host pixels "
+      "unwritten by the "
       "column strips, %llu by the row strips\n",
       GetParam().name, static_cast<unsigned long long>(columns),
       static_cast<unsigned long long>(rows));
@@ -320,7 +350,8 @@ TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, EdgesOnLavapipe, ::testing::ValuesIn(kEdgeCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Scales, EdgesOnLavapipe,
+                         ::testing::ValuesIn(kEdgeCases), CaseName);
 
 class EdgesUnderValidation : public ValidatedLavapipeTest {};
 
@@ -330,8 +361,9 @@ TEST_F(EdgesUnderValidation, TiledPassReportsNoMessage) {
   const SceneSurfaceMapping mapping{1280, 720, 853, 480};
   const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
   TilePass pass;
-  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping,
-                                      MakeTileGrid(mapping, 7, 13), TileMapping::Snapped, &pass));
+  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader,
+                                      mapping, MakeTileGrid(mapping, 7, 13),
+                                      TileMapping::Snapped, &pass));
   std::uint64_t once = 0;
   for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2)
     once += pass.pixels[0][i] == 1.0f ? 1u : 0u;
@@ -357,25 +389,31 @@ struct Glyph {
   std::uint8_t rows[5];
 };
 constexpr Glyph kFont[] = {
-    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
-    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
-    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
-    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
-    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'0', {7, 5, 5, 5, 7}},
-    {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {6, 1, 2, 1, 6}}, {'4', {5, 5, 7, 1, 1}},
-    {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 6}}, {':', {0, 2, 0, 2, 0}}, {',', {0, 0, 0, 2, 4}}, {'+', {0, 2, 7, 2, 0}},
+    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}},
+    {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
+    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}},
+    {'R', {6, 5, 6, 5, 5}}, {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}},
+    {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}},
+    {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'0', {7, 5, 5, 5, 7}},
+    {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {6, 1, 2, 1, 6}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}},
+    {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 6}},
+    {':', {0, 2, 0, 2, 0}}, {',', {0, 0, 0, 2, 4}}, {'+', {0, 2, 7, 2, 0}},
     {'-', {0, 0, 7, 0, 0}}, {'/', {1, 1, 2, 4, 4}}, {'=', {0, 7, 0, 7, 0}},
 };
 
 // Palette: 0 background, 1 unwritten, 2 twice, 3 ruler and text, 4.. strips.
-PaletteImage MakePicture(const std::vector<float>& nearest, const std::vector<float>& snapped,
+PaletteImage MakePicture(const std::vector<float>& nearest,
+                         const std::vector<float>& snapped,
                          const SceneSurfaceMapping& mapping) {
   PaletteImage image;
-  image.palette = {{255, 255, 255}, {0, 0, 0},      {230, 20, 20},  {40, 40, 40},
-                   {74, 144, 226},  {245, 166, 35}, {126, 211, 33}, {189, 16, 224}};
-  const std::uint32_t panel_height = kPictureLabel + kPictureRuler + kPictureRows * kPictureCell;
+  image.palette = {{255, 255, 255}, {0, 0, 0},      {230, 20, 20},
+                   {40, 40, 40},    {74, 144, 226}, {245, 166, 35},
+                   {126, 211, 33},  {189, 16, 224}};
+  const std::uint32_t panel_height =
+      kPictureLabel + kPictureRuler + kPictureRows * kPictureCell;
   image.width = kPictureColumns * kPictureCell;
   image.height = 2 * panel_height + 2 * kPictureLabel;
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
@@ -412,7 +450,8 @@ PaletteImage MakePicture(const std::vector<float>& nearest, const std::vector<fl
     const std::uint32_t ruler = top + kPictureLabel;
     // Ruler: a tick where a guest column edge g * host / guest falls.
     for (std::uint32_t g = 0; g <= mapping.guest_width; ++g) {
-      const double edge = static_cast<double>(g) * mapping.host_width / mapping.guest_width;
+      const double edge =
+          static_cast<double>(g) * mapping.host_width / mapping.guest_width;
       const double at = (edge - kPictureFirstColumn) * kPictureCell;
       if (at < 0 || at >= image.width) continue;
       for (std::uint32_t y = ruler + 1; y < ruler + kPictureRuler - 1; ++y) {
@@ -422,12 +461,15 @@ PaletteImage MakePicture(const std::vector<float>& nearest, const std::vector<fl
     for (std::uint32_t row = 0; row < kPictureRows; ++row) {
       for (std::uint32_t column = 0; column < kPictureColumns; ++column) {
         const std::size_t texel =
-            (static_cast<std::size_t>(row) * mapping.host_width + kPictureFirstColumn + column) * 2;
+            (static_cast<std::size_t>(row) * mapping.host_width +
+             kPictureFirstColumn + column) *
+            2;
         const float count = (*panels[panel])[texel];
         const float drawer = (*panels[panel])[texel + 1];
         std::uint8_t colour = 1;
         if (count == 1.0f) {
-          colour = static_cast<std::uint8_t>(4 + static_cast<std::uint32_t>(drawer) % 4);
+          colour = static_cast<std::uint8_t>(
+              4 + static_cast<std::uint32_t>(drawer) % 4);
         } else if (count > 1.0f) {
           colour = 2;
         }
@@ -456,10 +498,12 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
   TilePass nearest;
   TilePass snapped;
-  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping, columns,
-                                      TileMapping::Nearest, &nearest));
-  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader, mapping, columns,
-                                      TileMapping::Snapped, &snapped));
+  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader,
+                                      mapping, columns, TileMapping::Nearest,
+                                      &nearest));
+  ASSERT_NO_FATAL_FAILURE(RenderTiles(*renderer_, quad_shader_, pixel_shader,
+                                      mapping, columns, TileMapping::Snapped,
+                                      &snapped));
   // The tie column: its centre 426.5 is exactly guest edge 640. Unwritten
   // today; guest column 640's, its exact owner, by the snapped way.
   const std::size_t tie = 426 * 2;
@@ -467,10 +511,12 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   EXPECT_EQ(snapped.pixels[0][tie], 1.0f);
   EXPECT_EQ(snapped.pixels[0][tie + 1], 640.0f);
 
-  const std::string png = EncodePng(MakePicture(nearest.pixels[0], snapped.pixels[0], mapping));
+  const std::string png =
+      EncodePng(MakePicture(nearest.pixels[0], snapped.pixels[0], mapping));
   ASSERT_FALSE(png.empty());
   const char* target = std::getenv("SCENE_RESOLUTION_PICTURE");
-  const std::string path = target != nullptr ? target : SCENE_GPU_PICTURE_BUILD_PATH;
+  const std::string path =
+      target != nullptr ? target : SCENE_GPU_PICTURE_BUILD_PATH;
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
@@ -479,8 +525,9 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   std::ifstream committed(SCENE_GPU_PICTURE_SOURCE_PATH, std::ios::binary);
   const std::string committed_png((std::istreambuf_iterator<char>(committed)),
                                   std::istreambuf_iterator<char>());
-  EXPECT_TRUE(committed_png == png) << "the render differs from " << SCENE_GPU_PICTURE_SOURCE_PATH
-                                    << "; the new picture is " << path;
+  EXPECT_TRUE(committed_png == png)
+      << "the render differs from " << SCENE_GPU_PICTURE_SOURCE_PATH
+      << "; the new picture is " << path;
 }
 
 }  // namespace
