@@ -2,33 +2,13 @@
 # run as `cmake -D<name>=<value>... -P <script>` with:
 #   LINT        path of the scene_shader_lint program
 #   PATCHER     path of the scene_shader_patch program
-#   EMULATOR    the cross-compiling emulator to start them with (may be empty)
-#   WORK_DIR    a directory of the test's own; emptied before the test
-#   SOURCE_DIR  this directory in the source tree (fixtures/ and expected/)
+#   EMULATOR, WORK_DIR, SOURCE_DIR as in ../program_test_common.cmake
 # The programs run in fixtures/, so the diagnostics name the fixtures by
-# their file names alone. A failed expectation is reported with
-# message(SEND_ERROR), so one run shows every failed expectation.
-cmake_minimum_required(VERSION 3.25)
-
-foreach(required LINT PATCHER WORK_DIR SOURCE_DIR)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "${required} is not set")
-  endif()
-endforeach()
-set(FIXTURES "${SOURCE_DIR}/fixtures")
-set(EXPECTED "${SOURCE_DIR}/expected")
-if(EMULATOR)
-  set(ENV{WINEDEBUG} "-all")
-endif()
-
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
+# their file names alone.
+include("${CMAKE_CURRENT_LIST_DIR}/../program_test_common.cmake")
+begin_program_test(LINT PATCHER)
 set(STDOUT_FILE "${WORK_DIR}/lint.stdout")
 set(STDERR_FILE "${WORK_DIR}/lint.stderr")
-
-macro(begin_case name)
-  set(CASE "${name}")
-endmacro()
 
 # run_lint(<argument>...): runs the lint in fixtures/ (or in DIRECTORY when
 # set); LINT_STATUS receives its exit status, STDOUT_FILE and STDERR_FILE

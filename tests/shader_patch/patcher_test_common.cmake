@@ -1,33 +1,11 @@
 # Shared by the end-to-end tests of scene_shader_patch. Every test is a script
 # run as `cmake -D<name>=<value>... -P <script>` with:
 #   PATCHER     path of the scene_shader_patch program
-#   EMULATOR    the cross-compiling emulator to start it with (a list, may be empty)
-#   WORK_DIR    a directory of the test's own; emptied before the test
-#   SOURCE_DIR  this directory in the source tree (fixtures/ and expected/)
-# A failed expectation is reported with message(SEND_ERROR), so one run shows
-# every failed expectation and still ends with a non-zero status.
-cmake_minimum_required(VERSION 3.25)
-
-foreach(required PATCHER WORK_DIR SOURCE_DIR)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "${required} is not set")
-  endif()
-endforeach()
-set(FIXTURES "${SOURCE_DIR}/fixtures")
-set(EXPECTED "${SOURCE_DIR}/expected")
-if(EMULATOR)
-  set(ENV{WINEDEBUG} "-all")
-endif()
-
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
+#   EMULATOR, WORK_DIR, SOURCE_DIR as in ../program_test_common.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../program_test_common.cmake")
+begin_program_test(PATCHER)
 set(STDOUT_FILE "${WORK_DIR}/patcher.stdout")
 set(STDERR_FILE "${WORK_DIR}/patcher.stderr")
-
-# begin_case(<name>): names the case in failure messages.
-macro(begin_case name)
-  set(CASE "${name}")
-endmacro()
 
 # run_patcher(<argument>...): runs the program in WORK_DIR, so relative paths
 # name files there; PATCHER_STATUS receives its exit status. Its standard
