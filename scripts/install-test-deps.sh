@@ -14,7 +14,7 @@ packages=(
   g++-mingw-w64-x86-64 # the Windows cross build
   wine64               # runs the Windows build's tests
   libclang-rt-14-dev   # sanitizer and libFuzzer runtimes for clang
-  util-linux           # prlimit: runs the patcher out of memory
+  util-linux           # prlimit and unshare: the out-of-memory and full-disk tests
 )
 
 missing=()
