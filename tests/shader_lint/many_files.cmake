@@ -35,7 +35,7 @@ expect_stderr_text("")
 
 # Only clean files and files with warnings: status 0, and 1 once warnings
 # count as errors; the diagnostics stay the same.
-set(warned clean.hlsl byte_order_mark.hlsl clean_crlf.hlsl own_spec_constants.hlsl)
+set(warned clean.hlsl byte_order_mark.hlsl clean_crlf.hlsl own_constants_accessor.hlsl)
 set(want "")
 foreach(fixture IN LISTS warned)
   get_filename_component(name "${fixture}" NAME_WE)
