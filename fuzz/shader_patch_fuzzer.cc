@@ -67,22 +67,13 @@ void CheckScan(std::string_view source) {
     if (byte != '\r') text.push_back(byte);
   }
   const reference::SourceTexts want = reference::FindSourceTexts(text);
-  std::size_t first_guard_symbol = ShaderSourceScan::npos;
-  std::size_t expressions = 0;
-  for (const reference::Occurrence& occurrence : want.occurrences) {
-    if (occurrence.text == kGuestPixelPosExpression) {
-      ++expressions;
-    } else if (first_guard_symbol == ShaderSourceScan::npos) {
-      first_guard_symbol = occurrence.position;
-    }
-  }
   Recorder recorder;
   const ShaderSourceScan scan = ScanShaderSource(text, recorder);
   Require(recorder.found == want.occurrences,
           "the scan reports every guard symbol and expression, in order");
-  Require(scan.first_guard_symbol == first_guard_symbol,
+  Require(scan.first_guard_symbol == want.first_guard_symbol,
           "the scan gives the first guard symbol");
-  Require(scan.expression_count == expressions,
+  Require(scan.expression_count == want.expression_count,
           "the scan counts every expression");
   Require(scan.first_helper == want.first_helper,
           "the scan finds the first helper");

@@ -289,6 +289,8 @@ TEST(ScanShaderSource, AgreesWithNaiveSearches) {
     Recorder recorder;
     const ShaderSourceScan scan = ScanShaderSource(text, recorder);
     ASSERT_EQ(recorder.found, want.occurrences);
+    ASSERT_EQ(scan.first_guard_symbol, want.first_guard_symbol);
+    ASSERT_EQ(scan.expression_count, want.expression_count);
     ASSERT_EQ(scan.first_helper, want.first_helper);
     ASSERT_EQ(scan.second_helper, want.second_helper);
     ASSERT_EQ(scan.marker, want.marker);

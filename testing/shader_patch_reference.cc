@@ -81,7 +81,13 @@ SourceTexts FindSourceTexts(std::string_view text) {
     for (const std::string_view needle :
          {kSceneSymbolPrefix, kSceneResolutionBufferName,
           kGuestPixelPosExpression}) {
-      if (rest.starts_with(needle)) found.occurrences.push_back({needle, at});
+      if (!rest.starts_with(needle)) continue;
+      found.occurrences.push_back({needle, at});
+      if (needle == kGuestPixelPosExpression) {
+        ++found.expression_count;
+      } else if (found.first_guard_symbol == SourceTexts::npos) {
+        found.first_guard_symbol = at;
+      }
     }
   }
   found.first_helper = text.find(kAuditedSamplingHelper);

@@ -58,6 +58,10 @@ struct SourceTexts {
   // Every occurrence of the two guard symbols and of the expression, in
   // increasing order of position.
   std::vector<Occurrence> occurrences;
+  // Of occurrences: the position of the first guard symbol, and the number
+  // of expressions.
+  std::size_t first_guard_symbol = npos;
+  std::size_t expression_count = 0;
   std::size_t first_helper = npos;
   std::size_t second_helper = npos;  // searched from first_helper + its length
   std::size_t marker = npos;         // the first
