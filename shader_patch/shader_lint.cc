@@ -458,11 +458,9 @@ struct PatchFindings {
     std::size_t at;
     std::string_view symbol;
   };
+  ShaderSourceScan scan;
   std::vector<GuardSymbol> guard_symbols;  // in order of position
-  std::size_t helper = kNotFound;
-  std::size_t second_helper = kNotFound;
-  bool marker = false;
-  std::vector<std::size_t> expressions;  // the rewritten ones, in order
+  std::vector<std::size_t> expressions;    // the rewritten ones, in order
 };
 
 // The patch's own scan, with every occurrence kept.
@@ -483,10 +481,7 @@ class PatchFindingsVisitor final : public ShaderSourceVisitor {
 PatchFindings ScanForPatch(std::string_view text) {
   PatchFindings found;
   PatchFindingsVisitor visitor(found);
-  const ShaderSourceScan scan = ScanShaderSource(text, visitor);
-  found.helper = scan.first_helper;
-  found.second_helper = scan.second_helper;
-  found.marker = scan.marker != ShaderSourceScan::npos;
+  found.scan = ScanShaderSource(text, visitor);
   return found;
 }
 
@@ -570,16 +565,17 @@ void CheckHelperDefinitions(std::string_view text, Findings& findings) {
 
 void CheckContract(std::string_view text, const PatchFindings& found,
                    Findings& findings) {
-  if (found.helper == kNotFound) {
+  const ShaderSourceScan& scan = found.scan;
+  if (scan.first_helper == kNotFound) {
     CheckHelperDefinitions(text, findings);
-  } else if (found.second_helper != kNotFound) {
+  } else if (scan.second_helper != kNotFound) {
     findings.AddNormalised(
-        Severity::kError, found.second_helper,
+        Severity::kError, scan.second_helper,
         "the audited sampling helper stands here a second time; the patcher "
         "needs it exactly once");
-    findings.NoteNormalised(found.helper, "its first place is here");
+    findings.NoteNormalised(scan.first_helper, "its first place is here");
   }
-  if (!found.marker) {
+  if (scan.marker == kNotFound) {
     findings.Add(
         Severity::kError, 0,
         "the emitter marker " + Name(kEmitterMarker) +
