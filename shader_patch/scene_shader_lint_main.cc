@@ -66,10 +66,9 @@ bool ReadFile(const std::string& path, std::size_t byte_limit,
     return false;
   }
   size = ShaderFileSize(file.get());
-  const std::size_t expected = std::min(size.value_or(0), byte_limit);
-  if (text.capacity() < expected + 1) text.reserve(expected + 1);
   errno = 0;
-  if (!ReadShaderFile(file.get(), byte_limit, expected, text)) {
+  if (!ReadShaderFile(file.get(), byte_limit,
+                      std::min(size.value_or(0), byte_limit), text)) {
     PrintReadError(path, "cannot read the file", errno);
     return false;
   }
