@@ -376,18 +376,15 @@ void CheckSize(std::string_view source, std::optional<std::uint64_t> file_size,
                  "the source is empty; the patcher refuses an empty shader");
     return;
   }
-  const std::string limit =
-      std::to_string(kMaxShaderSourceBytes) + " bytes (4 MiB)";
-  if (file_size && *file_size > kMaxShaderSourceBytes) {
-    findings.Add(Severity::kError, 0,
-                 "the source is " + std::to_string(*file_size) +
-                     " bytes, above the patcher's limit of " + limit);
-  } else {
-    findings.Add(Severity::kError, 0,
-                 "the source is more than " +
-                     std::to_string(kMaxShaderSourceBytes) +
-                     " bytes, above the patcher's limit of " + limit);
-  }
+  // Without the file's size, only the bytes read are known.
+  const std::string size =
+      file_size && *file_size > kMaxShaderSourceBytes
+          ? std::to_string(*file_size)
+          : "more than " + std::to_string(kMaxShaderSourceBytes);
+  findings.Add(Severity::kError, 0,
+               "the source is " + size +
+                   " bytes, above the patcher's limit of " +
+                   std::to_string(kMaxShaderSourceBytes) + " bytes (4 MiB)");
 }
 
 void CheckByteOrderMark(std::string_view source, Findings& findings) {
@@ -490,17 +487,12 @@ void CheckGuardSymbols(std::string_view text, const PatchFindings& found,
   for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
     findings.AddNormalised(
         Severity::kError, guard.at, Repeated::kGuardSymbol, [&guard] {
-          return guard.symbol == kSceneSymbolPrefix
-                     ? Name(guard.symbol) +
-                           " begins the names of the patcher's own symbols; "
-                           "the "
-                           "patcher takes a source that contains it for one "
-                           "patched "
-                           "already"
-                     : Name(guard.symbol) +
-                           " is the patcher's constant buffer; the patcher "
-                           "takes a "
-                           "source that contains it for one patched already";
+          return Name(guard.symbol) +
+                 (guard.symbol == kSceneSymbolPrefix
+                      ? " begins the names of the patcher's own symbols"
+                      : " is the patcher's constant buffer") +
+                 "; the patcher takes a source that contains it for one "
+                 "patched already";
         });
     if (&guard == &found.guard_symbols.front() &&
         text.substr(0, kSceneResolutionPreamble.size()) ==
