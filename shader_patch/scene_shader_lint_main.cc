@@ -29,9 +29,8 @@ namespace scene_resolution {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... (@LIST: the "
-    "FILEs named in "
-    "LIST, one per line)\n";
+    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... "
+    "(@LIST: the FILEs named in LIST, one per line)\n";
 
 // The largest file list read.
 constexpr std::size_t kMaxFileListBytes = std::size_t{64} << 20;

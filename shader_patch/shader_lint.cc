@@ -398,9 +398,8 @@ void CheckByteOrderMark(std::string_view source, Findings& findings) {
   } else if (source.substr(0, 2) == "\xFF\xFE" ||
              source.substr(0, 2) == "\xFE\xFF") {
     findings.Add(Severity::kWarning, 0,
-                 "UTF-16 byte-order mark; the patch reads the source as single "
-                 "bytes and puts "
-                 "its text in front of the mark");
+                 "UTF-16 byte-order mark; the patch reads the source as "
+                 "single bytes and puts its text in front of the mark");
   }
 }
 
@@ -432,8 +431,7 @@ void CheckLoneCarriageReturns(std::string_view source, Findings& findings) {
     findings.Add(Severity::kWarning, at, Repeated::kLoneCarriageReturn, [] {
       return std::string(
           "lone carriage return; the patch removes it and joins the text on "
-          "both sides into one "
-          "line");
+          "both sides into one line");
     });
     if (comment != kNotFound) {
       std::size_t next = at + 1;

@@ -19,8 +19,8 @@ std::string Text(std::string_view text) { return std::string(text); }
 // A source the patcher takes and the lint finds nothing in.
 std::string CleanSource() {
   return Text(kEmitterMarker) +
-         "\nconst uint g_SpecConstantsRuntime = 0u;\nuint "
-         "g_SpecConstants();\n" +
+         "\nconst uint g_SpecConstantsRuntime = 0u;\n"
+         "uint g_SpecConstants();\n" +
          Text(kAuditedSamplingHelper) + "\nfloat2 f(float4 iPos) { return " +
          Text(kGuestPixelPosExpression) + "; }\n";
 }
@@ -123,9 +123,8 @@ TEST(LintShaderSource, ComparesADifferingHelperWithTheAuditedOne) {
       ": error: this definition of 'getGuestTexture2DDimensions' is not "
       "the audited emitter helper: it differs here\n";
   const std::string expected_first =
-      ": note: expected \"float2 getGuestTexture2DDimensions(uint "
-      "resourceDescriptorIndex, "
-      "Texture2D<float4> texture)\"\n";
+      ": note: expected \"float2 getGuestTexture2DDimensions("
+      "uint resourceDescriptorIndex, Texture2D<float4> texture)\"\n";
   const std::string expected_body =
       ": note: expected \"    return float2(getTexture2DDimensions(texture)) / "
       "TEX_SCALE(resourceDescriptorIndex);\"\n";
@@ -146,8 +145,8 @@ TEST(LintShaderSource, ComparesADifferingHelperWithTheAuditedOne) {
            helper.substr(98),
        "s.hlsl:5:5" + error + "s.hlsl:5:5" + expected_body +
            "s.hlsl:5:5: note: found    \"    \\treturn "
-           "float2(getTexture2DDimensions(texture)) / "
-           "TEX_SCALE(resourceDescriptorIndex);\"\n"},
+           "float2(getTexture2DDimensions(texture)) / TEX_SCALE("
+           "resourceDescriptorIndex);\"\n"},
       {"a line break where the helper goes on",
        marker + helper.substr(0, 40) + "\n" + helper.substr(40),
        "s.hlsl:3:41" + error + "s.hlsl:3:41" + expected_first +
@@ -159,8 +158,7 @@ TEST(LintShaderSource, ComparesADifferingHelperWithTheAuditedOne) {
            "if (getGuestTexture2DDimensions(0u, g_T).x > 0.0) {\n",
        "s.hlsl:1:1: error: no sampling helper: the source does not define "
        "'getGuestTexture2DDimensions' as the emitter writes it, and the "
-       "patcher needs it exactly "
-       "once\n"},
+       "patcher needs it exactly once\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -172,12 +170,10 @@ TEST(LintShaderSource, TellsTheSizeOfAnOversizedFile) {
   const std::string over(kMaxShaderSourceBytes + 1, ' ');
   EXPECT_EQ(LintShaderSource("big.hlsl", over, 5000000).diagnostics,
             "big.hlsl:1:1: error: the source is 5000000 bytes, above the "
-            "patcher's limit of "
-            "4194304 bytes (4 MiB)\n");
+            "patcher's limit of 4194304 bytes (4 MiB)\n");
   EXPECT_EQ(LintShaderSource("pipe", over, std::nullopt).diagnostics,
-            "pipe:1:1: error: the source is more than 4194304 bytes, above the "
-            "patcher's limit "
-            "of 4194304 bytes (4 MiB)\n");
+            "pipe:1:1: error: the source is more than 4194304 bytes, above "
+            "the patcher's limit of 4194304 bytes (4 MiB)\n");
   const ShaderLintReport empty = LintShaderSource("e.hlsl", "", 0);
   EXPECT_EQ(empty.diagnostics,
             "e.hlsl:1:1: error: the source is empty; the patcher refuses an "
