@@ -91,11 +91,10 @@ std::string_view SceneSamplingHelperText();
 //
 // Returns a view of the full contract text: kSceneResolutionPreamble,
 // kAuditedSamplingHelper, kSceneSamplingHelper and kScenePixelPosExpression
-// joined with nothing between them. The text is built
-// once, on the first call (concurrent first calls wait for that one build; a
-// build that runs out of memory throws and the next call tries again), and
-// lives until normal process exit. Every call returns a view of the same
-// storage.
+// joined with nothing between them. The text is built once, on the first
+// call (concurrent first calls wait for that one build; a build that runs out
+// of memory throws and the next call tries again), and lives until normal
+// process exit. Every call returns a view of the same storage.
 std::string_view SceneResolutionContractText();
 
 }  // namespace scene_resolution

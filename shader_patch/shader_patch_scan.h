@@ -55,20 +55,17 @@ class ShaderSourceVisitor {
 // ScanShaderSource()
 //
 // Scans all of `text` and reports what it found; with a visitor, also reports
-// each occurrence to it as the scan reaches it. Linear in text.size(): one
-// pass over the bytes 'S' (every guard symbol, the helper and the expression
-// hold one), each compared with at most a bounded number of bytes around it,
-// and one pass over the bytes 'Z' for the marker. Allocates nothing and keeps
-// no state.
+// each occurrence to it as the scan reaches it. Linear in text.size().
+// Allocates nothing and keeps no state.
 ShaderSourceScan ScanShaderSource(std::string_view text);
 ShaderSourceScan ScanShaderSource(std::string_view text,
                                   ShaderSourceVisitor& visitor);
 
 // VisitShaderSourceSymbols()
 //
-// The pass of ScanShaderSource() over the bytes 'S' alone: reports to
-// `visitor` exactly what ScanShaderSource() would, without looking for the
-// marker. For a caller that scans parts of a text whose marker is settled.
+// Reports to `visitor` exactly what ScanShaderSource() would, without looking
+// for the marker. For a caller that scans parts of a text whose marker is
+// settled.
 void VisitShaderSourceSymbols(std::string_view text,
                               ShaderSourceVisitor& visitor);
 

@@ -9,9 +9,9 @@
 // kGuestPixelPosExpression replaced by kScenePixelPosExpression. For a source
 // of n bytes holding c carriage returns and k expressions its length is
 // n - c + kPatchedShaderFixedGrowth + kPatchedShaderExpressionGrowth * k.
-// The text without carriage returns is checked and located by
-// ScanShaderSource() (shader_patch_scan.h). Cost is linear in n, whatever k
-// is.
+// All searches are plain byte-exact substring searches over the text without
+// carriage returns, those of ScanShaderSource() (shader_patch_scan.h). Cost
+// is linear in n, whatever k is.
 //
 // A source is refused with exactly one of the messages below, checked in
 // this order, the first failing check deciding:
@@ -76,12 +76,8 @@ constexpr std::size_t PatchedShaderSizeBound(std::size_t source_bytes) {
 // `patched_text` is empty and `reason` holds the message. Whatever the two
 // out-parameters held is discarded in both outcomes. `source_text` is read
 // only before either out-parameter is written, so it may view one of them.
-// The source is copied once, into a working text with room for
-// PatchedShaderSizeBound(n) bytes and at least for n +
-// kSceneResolutionPreamble.size() + kSceneSamplingHelper.size(); that text is
-// patched in place, as by PatchSceneResolutionShaderInPlace(), and moved into
-// `patched_text`. A success therefore allocates once. An oversized source is
-// refused before it is copied.
+// The source is copied once, and an oversized one not at all; a success
+// allocates once, the text that `patched_text` receives.
 bool PatchSceneResolutionShader(std::string_view source_text,
                                 std::string& patched_text, std::string& reason);
 
