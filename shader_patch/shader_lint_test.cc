@@ -58,7 +58,7 @@ TEST(LintShaderSource, ErrsExactlyWhenThePatcherRefuses) {
       clean + "g_SrSceneX",
       patched,
       patched + Text(kSpecConstantsAccessor),
-      Text(kEmitterMarker) + helper.substr(0, 183),
+      Text(kEmitterMarker) + helper.substr(0, helper.size() - 1),
       Text(kEmitterMarker) + helper.substr(1),
       std::string(kMaxShaderSourceBytes - clean.size(), '\r') + clean,
       std::string(kMaxShaderSourceBytes + 1 - clean.size(), '\r') + clean,
