@@ -174,9 +174,9 @@ void BM_PatchInPlaceBackToBack(benchmark::State& state) {
 }
 BENCHMARK(BM_PatchInPlaceBackToBack)->Unit(benchmark::kMicrosecond);
 
-// The typical source with CR LF line ends, and a source of nothing but
-// carriage returns (refused once they are removed): the carriage-return
-// removal on ordinary and on dense input.
+// The typical source with CR LF line ends, and the marker and the helper
+// followed by nothing but carriage returns: the carriage-return removal on
+// ordinary and on dense input.
 std::string WithCrLf(std::string_view text) {
   std::string crlf;
   for (const char c : text) {
@@ -193,19 +193,15 @@ void BM_PatchInPlaceCrLf(benchmark::State& state) {
 }
 BENCHMARK(BM_PatchInPlaceCrLf)->Unit(benchmark::kMicrosecond);
 
-void BM_RefuseCarriageReturns(benchmark::State& state) {
-  static const std::string source(kMaxShaderSourceBytes, '\r');
-  std::string text;
-  std::string reason;
-  for (auto _ : state) {
-    text.assign(source);
-    benchmark::DoNotOptimize(PatchSceneResolutionShaderInPlace(text, reason));
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(source.size()));
+void BM_PatchInPlaceCarriageReturns(benchmark::State& state) {
+  static const std::string source = [] {
+    std::string text = BackToBackSource(0);
+    text.resize(kMaxShaderSourceBytes, '\r');
+    return text;
+  }();
+  PatchInPlace(state, source);
 }
-BENCHMARK(BM_RefuseCarriageReturns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PatchInPlaceCarriageReturns)->Unit(benchmark::kMicrosecond);
 
 // The scan alone, as a caller that only locates the contract texts runs it.
 void Scan(benchmark::State& state, const std::string& source) {
