@@ -244,12 +244,9 @@ TEST(PlanScenePixelCopy, MatchesReferenceAndKeepsItsPromisesOnRandomRequests) {
     const auto plan = PlanScenePixelCopy(src, dst, rect, dest_x, dest_y);
     const auto trace = [&] {
       return testing::Message()
-             << src.guest_width << "x" << src.guest_height << " on "
-             << src.host_width << "x" << src.host_height << " to "
-             << dst.guest_width << "x" << dst.guest_height << " on "
-             << dst.host_width << "x" << dst.host_height << ", rect "
-             << reference::Describe(rect) << " to (" << dest_x << ", " << dest_y
-             << ")";
+             << reference::Describe(src) << " to " << reference::Describe(dst)
+             << ", rect " << reference::Describe(rect) << " to (" << dest_x
+             << ", " << dest_y << ")";
     };
     ASSERT_EQ(plan, reference::CopyPlan(src, dst, rect, dest_x, dest_y))
         << trace();

@@ -9,19 +9,12 @@
 #include "scene_mapping/scene_mapping_internal.h"
 
 namespace scene_resolution {
-namespace {
-
-bool DimensionInRange(std::uint32_t dimension) {
-  return dimension >= 1 && dimension <= kMaxSceneSurfaceDimension;
-}
-
-}  // namespace
 
 bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
-  return DimensionInRange(mapping.guest_width) &&
-         DimensionInRange(mapping.guest_height) &&
-         DimensionInRange(mapping.host_width) &&
-         DimensionInRange(mapping.host_height);
+  return internal::SceneDimensionInRange(mapping.guest_width) &&
+         internal::SceneDimensionInRange(mapping.guest_height) &&
+         internal::SceneDimensionInRange(mapping.host_width) &&
+         internal::SceneDimensionInRange(mapping.host_height);
 }
 
 namespace internal {
@@ -29,7 +22,7 @@ namespace internal {
 std::int64_t MapSceneEdgeWide(std::int32_t value, std::uint32_t from_size,
                               std::uint32_t to_size,
                               SceneEdgeRounding rounding) {
-  if (!DimensionInRange(from_size) || !DimensionInRange(to_size)) {
+  if (!SceneDimensionInRange(from_size) || !SceneDimensionInRange(to_size)) {
     return kSceneEdgeRefused;
   }
   // Exact: |value| <= 2^31 and to_size <= 2^14, so |product| <= 2^45.

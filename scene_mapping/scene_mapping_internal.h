@@ -1,7 +1,8 @@
 // The optional-free forms of the edge and rect mappings, on which the public
-// functions are built. Internal to the library: not installed, and nothing
-// outside scene_mapping/ uses it but the catalogue's fault builds, which put
-// their own MapSceneEdgeWide() in place of the library's.
+// functions are built, and the size check of one surface dimension. Internal
+// to the library: not installed, and nothing outside scene_mapping/ uses it
+// but the catalogue's fault builds, which put their own MapSceneEdgeWide()
+// in place of the library's.
 //
 // g++ returns a std::optional<std::int32_t> through memory and reads it back
 // as one wider load, a store-forwarding stall on every call; the rect and
@@ -16,6 +17,11 @@
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution::internal {
+
+// Whether a surface width or height lies in 1 to kMaxSceneSurfaceDimension.
+constexpr bool SceneDimensionInRange(std::uint32_t dimension) {
+  return dimension >= 1 && dimension <= kMaxSceneSurfaceDimension;
+}
 
 // What MapSceneEdgeWide() returns for a refused edge: below every value a
 // 32-bit result can take, so one range check covers both refusals.

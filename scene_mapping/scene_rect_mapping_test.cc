@@ -189,10 +189,8 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
     const auto want = reference::Rect(mapping, rect, rounding);
     mapped += want ? 1 : 0;
     ASSERT_EQ(MapScenePixelRect(mapping, rect, rounding), want)
-        << mapping.guest_width << "x" << mapping.guest_height << " on "
-        << mapping.host_width << "x" << mapping.host_height << " rect "
-        << reference::Describe(rect) << " rounding "
-        << static_cast<std::uint32_t>(rounding);
+        << reference::Describe(mapping) << " rect " << reference::Describe(rect)
+        << " rounding " << static_cast<std::uint32_t>(rounding);
   }
   EXPECT_GT(mapped, kInputs / 20);
 }

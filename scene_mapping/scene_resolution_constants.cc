@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "scene_mapping/scene_mapping.h"
+#include "scene_mapping/scene_mapping_internal.h"
 
 namespace scene_resolution {
 namespace {
@@ -25,10 +26,6 @@ float ScaleRoundedUp(std::uint32_t guest, std::uint32_t host) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(nearest) + 1u);
 }
 
-bool ValidGridSize(std::uint32_t size) {
-  return size >= 1 && size <= kMaxSceneSurfaceDimension;
-}
-
 }  // namespace
 
 std::optional<SceneResolutionConstants> MakeSceneResolutionConstants(
@@ -47,8 +44,9 @@ std::optional<SceneResolutionConstants> MakeSceneResolutionConstants(
 std::optional<SceneResolutionConstants> SetSceneTextureGrid(
     const SceneResolutionConstants& constants, std::uint32_t grid,
     std::uint32_t guest_width, std::uint32_t guest_height) {
-  if (grid >= kSceneTextureGridCount || !ValidGridSize(guest_width) ||
-      !ValidGridSize(guest_height)) {
+  if (grid >= kSceneTextureGridCount ||
+      !internal::SceneDimensionInRange(guest_width) ||
+      !internal::SceneDimensionInRange(guest_height)) {
     return std::nullopt;
   }
   SceneResolutionConstants result = constants;

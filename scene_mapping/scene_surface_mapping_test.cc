@@ -122,9 +122,7 @@ TEST(SameScenePixelScale, AgreesWithReducedFractionsOnRandomPairs) {
     const bool want = reference::SameScale(a, b);
     same += want ? 1 : 0;
     ASSERT_EQ(SameScenePixelScale(a, b), want)
-        << a.guest_width << "x" << a.guest_height << " on " << a.host_width
-        << "x" << a.host_height << " vs " << b.guest_width << "x"
-        << b.guest_height << " on " << b.host_width << "x" << b.host_height;
+        << reference::Describe(a) << " vs " << reference::Describe(b);
   }
   EXPECT_GT(same, kPairs / 4);
   EXPECT_LT(same, kPairs * 3 / 4);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "scene_mapping/scene_mapping.h"
+#include "scene_mapping/scene_mapping_internal.h"
 
 namespace scene_resolution {
 namespace {
@@ -92,9 +93,6 @@ int CompareToSum(double n, double a, double b) {
   return error > 0.0 ? -1 : (error < 0.0 ? 1 : 0);
 }
 
-// What SnapEdge() returns for an edge outside the signed 32-bit range.
-constexpr std::int64_t kSnapRefused = std::numeric_limits<std::int64_t>::min();
-
 // The PixelCenter rounding of (origin + extent) * host / guest, exactly:
 // the smallest integer k with k >= e * host / guest - 1/2 for the real
 // e = origin + extent, that is with (2k + 1) * guest >= 2 * host * e. Both
@@ -102,6 +100,8 @@ constexpr std::int64_t kSnapRefused = std::numeric_limits<std::int64_t>::min();
 // significand times at most 2^15), and so is (2k + 1) * guest, at most 2^47
 // in magnitude for every k in range; CompareToSum() compares them exactly.
 // A double estimate lies within one of k; at most two steps correct it.
+// Returns k, which may lie just outside the signed 32-bit range, or
+// internal::kSceneEdgeRefused far outside it, as MapSceneEdgeWide() does.
 std::int64_t SnapEdge(float origin, float extent, std::uint32_t host,
                       std::uint32_t guest) {
   const double a = 2.0 * static_cast<double>(host) * double{origin};
@@ -111,7 +111,7 @@ std::int64_t SnapEdge(float origin, float extent, std::uint32_t host,
   // Beyond 2^32 in magnitude no k fits 32 bits, rounding error or not.
   constexpr double kRange = 0x1p32;
   if (!(estimate > -kRange && estimate < kRange)) {
-    return kSnapRefused;
+    return internal::kSceneEdgeRefused;
   }
   auto k = static_cast<std::int64_t>(std::ceil(estimate - 0.5));
   const auto bound = [g](std::int64_t j) {
@@ -122,10 +122,6 @@ std::int64_t SnapEdge(float origin, float extent, std::uint32_t host,
   }
   while (CompareToSum(bound(k - 1), a, b) >= 0) {
     --k;
-  }
-  if (k < std::numeric_limits<std::int32_t>::min() ||
-      k > std::numeric_limits<std::int32_t>::max()) {
-    return kSnapRefused;
   }
   return k;
 }
@@ -182,8 +178,8 @@ std::optional<SceneViewport> MapScenePixelViewportSnapped(
       SnapEdge(viewport.y, 0.0f, mapping.host_height, mapping.guest_height);
   const std::int64_t bottom = SnapEdge(
       viewport.y, viewport.height, mapping.host_height, mapping.guest_height);
-  if (left == kSnapRefused || right == kSnapRefused || top == kSnapRefused ||
-      bottom == kSnapRefused) {
+  if (!internal::SceneEdgeMapped(left) || !internal::SceneEdgeMapped(right) ||
+      !internal::SceneEdgeMapped(top) || !internal::SceneEdgeMapped(bottom)) {
     return std::nullopt;
   }
   // Snapping never decreases, so a positive extent snaps to zero or more.

@@ -24,10 +24,14 @@ class Random {
 
   std::uint32_t Bits32() { return static_cast<std::uint32_t>(Next() >> 32); }
 
-  // Uniform in [lo, hi], both included; needs lo <= hi.
+  // Uniform in [lo, hi], both included, for any lo <= hi. Unsigned, so that
+  // neither hi - lo nor the sum wraps as a signed value: the span is 0 only
+  // for the whole 64-bit range.
   std::int64_t Between(std::int64_t lo, std::int64_t hi) {
-    const auto span = static_cast<std::uint64_t>(hi - lo) + 1u;
-    return lo + static_cast<std::int64_t>(span == 0 ? Next() : Next() % span);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1u;
+    const std::uint64_t offset = span == 0 ? Next() : Next() % span;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + offset);
   }
 
   std::uint32_t Size(std::uint32_t lo, std::uint32_t hi) {

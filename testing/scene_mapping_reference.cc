@@ -213,7 +213,7 @@ bool SameScale(const SceneSurfaceMapping& a, const SceneSurfaceMapping& b) {
 
 std::optional<std::int64_t> RoundedQuotient(std::int64_t p, std::int64_t d,
                                             SceneEdgeRounding rounding) {
-  // Floor by dividing a shifted, non-negative numerator: |p| < 2^46 and the
+  // Floor by dividing a shifted, non-negative numerator: |p| <= 2^46 and the
   // shift is 2^46 * d <= 2^62.
   constexpr std::int64_t kShift = std::int64_t{1} << 46;
   const auto shifted = static_cast<std::uint64_t>(p + kShift * d);

@@ -60,8 +60,9 @@ bool IntegerIsFloat(std::int64_t n);
 std::optional<SceneViewport> SnappedViewport(const SceneSurfaceMapping& m,
                                              const SceneViewport& v);
 
-// A copy is planned when both rects lie inside their guest surfaces and the
-// two host footprints, each edge rounded to nearest, are equal and non-empty.
+// A copy is planned when both mappings are valid and of one scale, both
+// rects lie inside their guest surfaces and the two host footprints, each
+// edge rounded to nearest, are equal and non-empty.
 std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
                                            const SceneSurfaceMapping& dst,
                                            const ScenePixelRect& r,
