@@ -1,6 +1,3 @@
-# Stands in for a test whose tool is not installed: fails, naming the tool and
+# Stands in for a test whose tool is not installed: fails, naming TOOL and
 # PURPOSE, what cannot be tested without it.
-if(NOT PURPOSE)
-  set(PURPOSE "the patched shaders cannot be compiled and checked")
-endif()
 message(FATAL_ERROR "not installed: ${TOOL}; ${PURPOSE}")
