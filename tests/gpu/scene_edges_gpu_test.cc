@@ -15,7 +15,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,9 +119,10 @@ std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
 }
 
 // One rendered pass: count and drawer (target 0), the shader's guest pixel
-// position (target 1).
+// position (target 1), and the constants it was drawn with.
 struct TilePass {
   std::vector<TargetPixels> pixels;
+  SceneResolutionConstants constants{};
   std::size_t draw_count = 0;
   bool refusals_agree = true;
 };
@@ -153,6 +153,7 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
   const std::optional<SceneResolutionConstants> constants =
       MakeSceneResolutionConstants(mapping);
   ASSERT_TRUE(constants.has_value());
+  pass->constants = *constants;
   RenderPassSetup setup;
   setup.vertex_shader = &quad;
   setup.pixel_shader = &pixel;
@@ -184,9 +185,6 @@ class EdgesOnLavapipe : public LavapipeTest,
                                         &pass));
     EXPECT_TRUE(pass.refusals_agree)
         << "a scissor and its viewport were not refused together";
-    const std::optional<SceneResolutionConstants> constants =
-        MakeSceneResolutionConstants(mapping);
-    ASSERT_TRUE(constants.has_value());
 
     // Per column and per row: the exact owner, the CPU's float product and
     // whether its floor differs from the owner.
@@ -211,9 +209,9 @@ class EdgesOnLavapipe : public LavapipeTest,
       return axis;
     };
     const Axis columns = make_axis(mapping.host_width, mapping.guest_width,
-                                   constants->pixel_scale[0]);
+                                   pass.constants.pixel_scale[0]);
     const Axis rows = make_axis(mapping.host_height, mapping.guest_height,
-                                constants->pixel_scale[1]);
+                                pass.constants.pixel_scale[1]);
 
     std::uint64_t never = 0;
     std::uint64_t twice = 0;
@@ -290,8 +288,7 @@ class EdgesOnLavapipe : public LavapipeTest,
   }
 
   // Today's way, for comparison: counts the host pixels no strip wrote.
-  std::uint64_t CountUnwrittenNearest(const TileGrid& grid,
-                                      std::vector<float>* coverage) {
+  std::uint64_t CountUnwrittenNearest(const TileGrid& grid) {
     const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
     TilePass pass;
     RenderTiles(*renderer_, quad_shader_, pixel_shader, GetParam().mapping,
@@ -301,7 +298,6 @@ class EdgesOnLavapipe : public LavapipeTest,
     for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2) {
       unwritten += pass.pixels[0][i] == 0.0f ? 1u : 0u;
     }
-    if (coverage != nullptr) *coverage = std::move(pass.pixels[0]);
     return unwritten;
   }
 };
@@ -330,11 +326,11 @@ TEST_P(EdgesOnLavapipe, Tiles64x32CoverEveryHostPixelOnceByItsOwner) {
 // on different sides of a pixel centre.
 TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
   const SceneSurfaceMapping& mapping = GetParam().mapping;
-  const std::uint64_t columns = CountUnwrittenNearest(
-      MakeTileGrid(mapping, 1, mapping.guest_height), nullptr);
+  const std::uint64_t columns =
+      CountUnwrittenNearest(MakeTileGrid(mapping, 1, mapping.guest_height));
   ASSERT_FALSE(HasFatalFailure());
-  const std::uint64_t rows = CountUnwrittenNearest(
-      MakeTileGrid(mapping, mapping.guest_width, 1), nullptr);
+  const std::uint64_t rows =
+      CountUnwrittenNearest(MakeTileGrid(mapping, mapping.guest_width, 1));
   ASSERT_FALSE(HasFatalFailure());
   std::printf(
       "%s, Nearest scissors and unsnapped viewports: %llu host pixels "
