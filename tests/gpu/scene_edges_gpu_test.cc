@@ -127,16 +127,7 @@ struct TilePass {
   bool refusals_agree = true;
 };
 
-struct EdgeCase {
-  const char* name;
-  SceneSurfaceMapping mapping;
-};
-
-std::string CaseName(const ::testing::TestParamInfo<EdgeCase>& info) {
-  return info.param.name;
-}
-
-const EdgeCase kEdgeCases[] = {
+const NamedMapping kEdgeCases[] = {
     {"1280x720_on_853x480", {1280, 720, 853, 480}},
     {"1280x720_on_640x360", {1280, 720, 640, 360}},
     {"1280x720_on_960x540", {1280, 720, 960, 540}},
@@ -170,7 +161,7 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
 }
 
 class EdgesOnLavapipe : public LavapipeTest,
-                        public ::testing::WithParamInterface<EdgeCase> {
+                        public ::testing::WithParamInterface<NamedMapping> {
  protected:
   // Draws `grid` the snapped way and checks every host pixel: drawn once,
   // by the tile of its exact owner, and the shader's guest pixel is the
@@ -347,7 +338,7 @@ TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EdgesOnLavapipe,
-                         ::testing::ValuesIn(kEdgeCases), CaseName);
+                         ::testing::ValuesIn(kEdgeCases), MappingName);
 
 class EdgesUnderValidation : public ValidatedLavapipeTest {};
 
