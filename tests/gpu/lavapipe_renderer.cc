@@ -17,7 +17,7 @@ namespace scene_resolution::gpu {
 namespace {
 
 constexpr char kValidationLayer[] = "VK_LAYER_KHRONOS_validation";
-constexpr std::uint32_t kTextureBinding = 16;
+constexpr std::uint32_t kTextureBinding = SCENE_GPU_TEXTURE_BINDING;
 
 // The library_path of a loader manifest (driver or layer), or "".
 std::string ManifestLibrary(const std::string& manifest_path) {
