@@ -118,6 +118,14 @@ std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
                                     (std::uint64_t{2} * host));
 }
 
+// EmitterPixelConstants of scene_tile_pass.hlsl, all zero in these passes.
+struct TilePassConstants {
+  float pixel_pos_scale[2];
+  float half_pixel_offset[2];
+  float texture_scales[16][4];
+};
+static_assert(sizeof(TilePassConstants) == 272);
+
 // One rendered pass: count and drawer (target 0), the shader's guest pixel
 // position (target 1), and the constants it was drawn with.
 struct TilePass {
@@ -151,7 +159,7 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
   setup.width = mapping.host_width;
   setup.height = mapping.host_height;
   setup.targets = {TargetFormat::Rg32Float, TargetFormat::Rg32Float};
-  setup.emitter_constants.assign(272, 0);
+  setup.emitter_constants.assign(sizeof(TilePassConstants), 0);
   setup.scene_constants = *constants;
   setup.draws = MakeTileDraws(mapping, grid, how, &pass->refusals_agree);
   pass->draw_count = setup.draws.size();
