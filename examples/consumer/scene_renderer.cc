@@ -23,6 +23,13 @@ void PrintRect(const ScenePixelRect& rect) {
               static_cast<int>(rect.bottom));
 }
 
+void PrintViewport(const SceneViewport& viewport) {
+  std::printf("{%.9g, %.9g, %.9g, %.9g}", static_cast<double>(viewport.x),
+              static_cast<double>(viewport.y),
+              static_cast<double>(viewport.width),
+              static_cast<double>(viewport.height));
+}
+
 void Scissor(const ScenePixelRect& guest) {
   std::printf("scissor ");
   PrintRect(guest);
@@ -37,19 +44,17 @@ void Scissor(const ScenePixelRect& guest) {
 }
 
 void Viewport(const SceneViewport& guest) {
-  std::printf("viewport {%.9g, %.9g, %.9g, %.9g} -> ",
-              static_cast<double>(guest.x), static_cast<double>(guest.y),
-              static_cast<double>(guest.width),
-              static_cast<double>(guest.height));
+  std::printf("viewport ");
+  PrintViewport(guest);
+  std::printf(" -> ");
   const std::optional<SceneViewport> host =
       MapScenePixelViewport(kScene, guest);
   if (host.has_value()) {
-    std::printf("{%.9g, %.9g, %.9g, %.9g}\n", static_cast<double>(host->x),
-                static_cast<double>(host->y), static_cast<double>(host->width),
-                static_cast<double>(host->height));
+    PrintViewport(*host);
   } else {
-    std::printf("refused\n");
+    std::printf("refused");
   }
+  std::printf("\n");
 }
 
 void Copy(const ScenePixelRect& source, std::int32_t dest_x,
@@ -85,11 +90,9 @@ void Draw(const ScenePixelRect& guest) {
   if (scissor.has_value() && viewport.has_value()) {
     std::printf("scissor ");
     PrintRect(*scissor);
-    std::printf(", viewport {%.9g, %.9g, %.9g, %.9g}\n",
-                static_cast<double>(viewport->x),
-                static_cast<double>(viewport->y),
-                static_cast<double>(viewport->width),
-                static_cast<double>(viewport->height));
+    std::printf(", viewport ");
+    PrintViewport(*viewport);
+    std::printf("\n");
   } else {
     std::printf("refused\n");
   }
@@ -107,8 +110,8 @@ void SceneConstants() {
     std::printf("constants refused\n");
     return;
   }
-  unsigned char uniform_buffer[sizeof(
-      SceneResolutionConstants)];  // stands for mapped memory
+  // Stands for the mapped memory of the uniform buffer.
+  unsigned char uniform_buffer[sizeof(SceneResolutionConstants)];
   std::memcpy(uniform_buffer, &*constants, sizeof(uniform_buffer));
   std::printf("constants %u bytes: pixel scale {%.9g, %.9g}, grid 0 {%u, %u}\n",
               static_cast<unsigned>(sizeof(uniform_buffer)),

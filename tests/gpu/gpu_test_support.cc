@@ -57,6 +57,10 @@ SpirvCode LavapipeTest::LoadShader(const std::string& name) {
   return code;
 }
 
+std::string MappingName(const ::testing::TestParamInfo<NamedMapping>& info) {
+  return info.param.name;
+}
+
 QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height) {
   QuadDraw draw;
   draw.viewport_width = static_cast<float>(width);

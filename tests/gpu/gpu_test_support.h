@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scene_mapping/scene_mapping.h"
 #include "tests/gpu/lavapipe_renderer.h"
 
 namespace scene_resolution::gpu {
@@ -36,6 +37,14 @@ class ValidatedLavapipeTest : public LavapipeTest {
  protected:
   ValidatedLavapipeTest() : LavapipeTest(true) {}
 };
+
+// A mapping of a parameterised test, named for the test's name.
+struct NamedMapping {
+  const char* name;
+  SceneSurfaceMapping mapping;
+};
+
+std::string MappingName(const ::testing::TestParamInfo<NamedMapping>& info);
 
 // One draw over the whole surface.
 QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height);

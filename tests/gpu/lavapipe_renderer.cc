@@ -17,7 +17,7 @@ namespace scene_resolution::gpu {
 namespace {
 
 constexpr char kValidationLayer[] = "VK_LAYER_KHRONOS_validation";
-constexpr std::uint32_t kTextureBinding = 16;
+constexpr std::uint32_t kTextureBinding = SCENE_GPU_TEXTURE_BINDING;
 
 // The library_path of a loader manifest (driver or layer), or "".
 std::string ManifestLibrary(const std::string& manifest_path) {
@@ -99,6 +99,10 @@ struct LavapipeRenderer::State {
                  std::string* error);
   bool MakeModule(const SpirvCode& code, VkShaderModule* module,
                   std::string* error);
+  // Copies `size` bytes to the start of host-visible `memory` and zeroes the
+  // rest of its `capacity` bytes.
+  bool Upload(VkDeviceMemory memory, const void* data, std::size_t size,
+              std::size_t capacity, std::string* error);
 };
 
 namespace {
@@ -430,6 +434,17 @@ bool LavapipeRenderer::State::MakeModule(const SpirvCode& code,
   return true;
 }
 
+bool LavapipeRenderer::State::Upload(VkDeviceMemory memory, const void* data,
+                                     std::size_t size, std::size_t capacity,
+                                     std::string* error) {
+  void* mapped = nullptr;
+  SCENE_VK(vkMapMemory(device, memory, 0, VK_WHOLE_SIZE, 0, &mapped));
+  std::memset(mapped, 0, capacity);
+  if (size != 0) std::memcpy(mapped, data, size);
+  vkUnmapMemory(device, memory);
+  return true;
+}
+
 namespace {
 
 void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from,
@@ -476,17 +491,14 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup,
                     &scene_memory, error)) {
     return false;
   }
-  void* mapped = nullptr;
-  SCENE_VK(vkMapMemory(s.device, emitter_memory, 0, VK_WHOLE_SIZE, 0, &mapped));
-  std::memset(mapped, 0, static_cast<std::size_t>(emitter_size));
-  if (!setup.emitter_constants.empty()) {
-    std::memcpy(mapped, setup.emitter_constants.data(),
-                setup.emitter_constants.size());
+  if (!s.Upload(emitter_memory, setup.emitter_constants.data(),
+                setup.emitter_constants.size(),
+                static_cast<std::size_t>(emitter_size), error) ||
+      !s.Upload(scene_memory, &setup.scene_constants,
+                sizeof(SceneResolutionConstants),
+                sizeof(SceneResolutionConstants), error)) {
+    return false;
   }
-  vkUnmapMemory(s.device, emitter_memory);
-  SCENE_VK(vkMapMemory(s.device, scene_memory, 0, VK_WHOLE_SIZE, 0, &mapped));
-  std::memcpy(mapped, &setup.scene_constants, sizeof(SceneResolutionConstants));
-  vkUnmapMemory(s.device, scene_memory);
 
   // The texture the emitter's helper asks for its size.
   VkImage texture = VK_NULL_HANDLE;
@@ -778,6 +790,7 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup,
   SCENE_VK(vkQueueSubmit(s.queue, 1, &submit, s.fence));
   SCENE_VK(vkWaitForFences(s.device, 1, &s.fence, VK_TRUE, UINT64_MAX));
 
+  void* mapped = nullptr;
   pixels->assign(target_count, {});
   for (std::size_t i = 0; i < target_count; ++i) {
     const std::size_t count =

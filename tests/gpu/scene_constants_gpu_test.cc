@@ -144,30 +144,26 @@ void CheckGridPass(LavapipeRenderer& renderer, const SpirvCode& quad_shader,
   EXPECT_EQ(wrong_size, 0u) << first_wrong;
 }
 
-class SceneConstantsOnLavapipe : public LavapipeTest {
- protected:
-  void RenderAndCheck(const SceneSurfaceMapping& mapping) {
-    const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
-    CheckGridPass(*renderer_, quad_shader_, pixel_shader, mapping);
-  }
-};
+class SceneConstantsOnLavapipe
+    : public LavapipeTest,
+      public ::testing::WithParamInterface<NamedMapping> {};
 
 // The pixel position is the C++ float product bit for bit, and the helper
 // answers grid k for each built index and the emitter's answer otherwise.
-TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt1280x720On853x480) {
-  RenderAndCheck({1280, 720, 853, 480});
+TEST_P(SceneConstantsOnLavapipe, ShaderReadsScaleAndGrids) {
+  const SpirvCode pixel_shader = LoadShader("scene_grid_pass");
+  CheckGridPass(*renderer_, quad_shader_, pixel_shader, GetParam().mapping);
 }
-TEST_F(SceneConstantsOnLavapipe,
-       ShaderReadsScaleAndGridsAt1920x1080On1280x720) {
-  RenderAndCheck({1920, 1080, 1280, 720});
-}
-TEST_F(SceneConstantsOnLavapipe, ShaderReadsScaleAndGridsAt1280x720On1079x607) {
-  RenderAndCheck({1280, 720, 1079, 607});
-}
-TEST_F(SceneConstantsOnLavapipe,
-       ShaderReadsScaleAndGridsAt3840x2160On3727x2097) {
-  RenderAndCheck({3840, 2160, 3727, 2097});
-}
+
+const NamedMapping kConstantsCases[] = {
+    {"1280x720_on_853x480", {1280, 720, 853, 480}},
+    {"1920x1080_on_1280x720", {1920, 1080, 1280, 720}},
+    {"1280x720_on_1079x607", {1280, 720, 1079, 607}},
+    {"3840x2160_on_3727x2097", {3840, 2160, 3727, 2097}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scales, SceneConstantsOnLavapipe,
+                         ::testing::ValuesIn(kConstantsCases), MappingName);
 
 class SceneConstantsUnderValidation : public ValidatedLavapipeTest {};
 

@@ -15,7 +15,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -119,24 +118,24 @@ std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
                                     (std::uint64_t{2} * host));
 }
 
+// EmitterPixelConstants of scene_tile_pass.hlsl, all zero in these passes.
+struct TilePassConstants {
+  float pixel_pos_scale[2];
+  float half_pixel_offset[2];
+  float texture_scales[16][4];
+};
+static_assert(sizeof(TilePassConstants) == 272);
+
 // One rendered pass: count and drawer (target 0), the shader's guest pixel
-// position (target 1).
+// position (target 1), and the constants it was drawn with.
 struct TilePass {
   std::vector<TargetPixels> pixels;
+  SceneResolutionConstants constants{};
   std::size_t draw_count = 0;
   bool refusals_agree = true;
 };
 
-struct EdgeCase {
-  const char* name;
-  SceneSurfaceMapping mapping;
-};
-
-std::string CaseName(const ::testing::TestParamInfo<EdgeCase>& info) {
-  return info.param.name;
-}
-
-const EdgeCase kEdgeCases[] = {
+const NamedMapping kEdgeCases[] = {
     {"1280x720_on_853x480", {1280, 720, 853, 480}},
     {"1280x720_on_640x360", {1280, 720, 640, 360}},
     {"1280x720_on_960x540", {1280, 720, 960, 540}},
@@ -153,13 +152,14 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
   const std::optional<SceneResolutionConstants> constants =
       MakeSceneResolutionConstants(mapping);
   ASSERT_TRUE(constants.has_value());
+  pass->constants = *constants;
   RenderPassSetup setup;
   setup.vertex_shader = &quad;
   setup.pixel_shader = &pixel;
   setup.width = mapping.host_width;
   setup.height = mapping.host_height;
   setup.targets = {TargetFormat::Rg32Float, TargetFormat::Rg32Float};
-  setup.emitter_constants.assign(272, 0);
+  setup.emitter_constants.assign(sizeof(TilePassConstants), 0);
   setup.scene_constants = *constants;
   setup.draws = MakeTileDraws(mapping, grid, how, &pass->refusals_agree);
   pass->draw_count = setup.draws.size();
@@ -169,7 +169,7 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
 }
 
 class EdgesOnLavapipe : public LavapipeTest,
-                        public ::testing::WithParamInterface<EdgeCase> {
+                        public ::testing::WithParamInterface<NamedMapping> {
  protected:
   // Draws `grid` the snapped way and checks every host pixel: drawn once,
   // by the tile of its exact owner, and the shader's guest pixel is the
@@ -184,9 +184,6 @@ class EdgesOnLavapipe : public LavapipeTest,
                                         &pass));
     EXPECT_TRUE(pass.refusals_agree)
         << "a scissor and its viewport were not refused together";
-    const std::optional<SceneResolutionConstants> constants =
-        MakeSceneResolutionConstants(mapping);
-    ASSERT_TRUE(constants.has_value());
 
     // Per column and per row: the exact owner, the CPU's float product and
     // whether its floor differs from the owner.
@@ -211,9 +208,9 @@ class EdgesOnLavapipe : public LavapipeTest,
       return axis;
     };
     const Axis columns = make_axis(mapping.host_width, mapping.guest_width,
-                                   constants->pixel_scale[0]);
+                                   pass.constants.pixel_scale[0]);
     const Axis rows = make_axis(mapping.host_height, mapping.guest_height,
-                                constants->pixel_scale[1]);
+                                pass.constants.pixel_scale[1]);
 
     std::uint64_t never = 0;
     std::uint64_t twice = 0;
@@ -290,8 +287,7 @@ class EdgesOnLavapipe : public LavapipeTest,
   }
 
   // Today's way, for comparison: counts the host pixels no strip wrote.
-  std::uint64_t CountUnwrittenNearest(const TileGrid& grid,
-                                      std::vector<float>* coverage) {
+  std::uint64_t CountUnwrittenNearest(const TileGrid& grid) {
     const SpirvCode pixel_shader = LoadShader("scene_tile_pass");
     TilePass pass;
     RenderTiles(*renderer_, quad_shader_, pixel_shader, GetParam().mapping,
@@ -301,7 +297,6 @@ class EdgesOnLavapipe : public LavapipeTest,
     for (std::size_t i = 0; i < pass.pixels[0].size(); i += 2) {
       unwritten += pass.pixels[0][i] == 0.0f ? 1u : 0u;
     }
-    if (coverage != nullptr) *coverage = std::move(pass.pixels[0]);
     return unwritten;
   }
 };
@@ -330,11 +325,11 @@ TEST_P(EdgesOnLavapipe, Tiles64x32CoverEveryHostPixelOnceByItsOwner) {
 // on different sides of a pixel centre.
 TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
   const SceneSurfaceMapping& mapping = GetParam().mapping;
-  const std::uint64_t columns = CountUnwrittenNearest(
-      MakeTileGrid(mapping, 1, mapping.guest_height), nullptr);
+  const std::uint64_t columns =
+      CountUnwrittenNearest(MakeTileGrid(mapping, 1, mapping.guest_height));
   ASSERT_FALSE(HasFatalFailure());
-  const std::uint64_t rows = CountUnwrittenNearest(
-      MakeTileGrid(mapping, mapping.guest_width, 1), nullptr);
+  const std::uint64_t rows =
+      CountUnwrittenNearest(MakeTileGrid(mapping, mapping.guest_width, 1));
   ASSERT_FALSE(HasFatalFailure());
   std::printf(
       "%s, Nearest scissors and unsnapped viewports: %llu host pixels "
@@ -351,7 +346,7 @@ TEST_P(EdgesOnLavapipe, NearestScissorsLeaveHostPixelsUnwritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EdgesOnLavapipe,
-                         ::testing::ValuesIn(kEdgeCases), CaseName);
+                         ::testing::ValuesIn(kEdgeCases), MappingName);
 
 class EdgesUnderValidation : public ValidatedLavapipeTest {};
 
