@@ -4,7 +4,7 @@
 # point repeated under new names after its one helper and marker), and takes
 # the peak memory of both with /usr/bin/time -v.
 #
-# Goals: the patcher within 2x of `dd bs=8M`; its peak resident memory below
+# Goals: the patcher at most 1.5x `dd bs=8M`; its peak resident memory below
 # 3x the input plus 2 MiB.
 #
 # Usage: bench/patcher_vs_dd.sh [PATCHER]
@@ -48,7 +48,7 @@ hyperfine -N --warmup 10 --runs 200 \
   -n scene_shader_patch "$patcher $input $work/patched.hlsl"
 
 awk -F, 'NR > 1 { mean[$1] = $2 }
-  END { printf "scene_shader_patch / dd: %.2f (goal: at most 2)\n", mean["scene_shader_patch"] / mean["dd"] }' \
+  END { printf "scene_shader_patch / dd: %.2f (goal: at most 1.5)\n", mean["scene_shader_patch"] / mean["dd"] }' \
   "$work/times.csv"
 
 peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'; }
