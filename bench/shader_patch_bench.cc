@@ -24,6 +24,7 @@
 #include "shader_patch/scene_resolution_contract.h"
 #include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
+#include "testing/shader_patch_reference.h"
 
 namespace scene_resolution {
 namespace {
@@ -177,18 +178,9 @@ BENCHMARK(BM_PatchInPlaceBackToBack)->Unit(benchmark::kMicrosecond);
 // The typical source with CR LF line ends, and the marker and the helper
 // followed by nothing but carriage returns: the carriage-return removal on
 // ordinary and on dense input.
-std::string WithCrLf(std::string_view text) {
-  std::string crlf;
-  for (const char c : text) {
-    if (c == '\n') crlf.push_back('\r');
-    crlf.push_back(c);
-  }
-  return crlf;
-}
-
 void BM_PatchInPlaceCrLf(benchmark::State& state) {
   static const std::string source =
-      WithCrLf(TypicalSource(kMaxShaderSourceBytes * 9 / 10));
+      reference::WithCrLf(TypicalSource(kMaxShaderSourceBytes * 9 / 10));
   PatchInPlace(state, source);
 }
 BENCHMARK(BM_PatchInPlaceCrLf)->Unit(benchmark::kMicrosecond);

@@ -24,15 +24,6 @@ std::string Cat(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-std::string WithCrLf(std::string_view text) {
-  std::string crlf;
-  for (const char c : text) {
-    if (c == '\n') crlf.push_back('\r');
-    crlf.push_back(c);
-  }
-  return crlf;
-}
-
 // Inserts a carriage return in front of byte `at` of `text`.
 std::string WithCrAt(std::string_view text, std::size_t at) {
   return Cat({text.substr(0, at), "\r", text.substr(at)});
@@ -189,8 +180,8 @@ TEST(PatchSceneResolutionShader, Patches) {
             "ipos.xy * g_PixelPosScale;"}),
        0},
       {"CR LF line ends",
-       WithCrLf(Cat({kMarker, "\n", kHelper, "\n", body, "    return ", kExpr,
-                     ".xyxy;\n}\n"})),
+       reference::WithCrLf(Cat({kMarker, "\n", kHelper, "\n", body,
+                                "    return ", kExpr, ".xyxy;\n}\n"})),
        Cat({kSceneResolutionPreamble, kMarker, "\n", kSceneSamplingHelper, "\n",
             body, "    return ", kNewExpr, ".xyxy;\n}\n"}),
        1},

@@ -100,4 +100,13 @@ SourceTexts FindSourceTexts(std::string_view text) {
   return found;
 }
 
+std::string WithCrLf(std::string_view text) {
+  std::string crlf;
+  for (const char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
 }  // namespace scene_resolution::reference

@@ -72,6 +72,11 @@ struct SourceTexts {
 // What a scan of `text` must find, by a search at every position.
 SourceTexts FindSourceTexts(std::string_view text);
 
+// WithCrLf()
+//
+// `text` with a carriage return put in front of every line feed.
+std::string WithCrLf(std::string_view text);
+
 }  // namespace scene_resolution::reference
 
 #endif  // TESTING_SHADER_PATCH_REFERENCE_H_
