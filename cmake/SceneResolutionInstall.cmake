@@ -18,6 +18,7 @@ install(TARGETS scene_resolution_mapping scene_shader_patch scene_shader_lint
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_mapping.h"
   "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_constants.h"
+  "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_contract_numbers.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
 
 # A program for users to run, not something to link or call from CMake.

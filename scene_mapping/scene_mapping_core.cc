@@ -19,6 +19,10 @@ bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
 
 namespace internal {
 
+// A wide integer, not an optional: g++ returns a std::optional<std::int32_t>
+// through memory and reads it back as one wider load, a store-forwarding
+// stall on every call, and the rect and copy mappings make four and eight
+// edge calls.
 std::int64_t MapSceneEdgeWide(std::int32_t value, std::uint32_t from_size,
                               std::uint32_t to_size,
                               SceneEdgeRounding rounding) {

@@ -2,11 +2,8 @@
 // functions are built, and the size check of one surface dimension. Internal
 // to the library: not installed, and nothing outside scene_mapping/ uses it
 // but the catalogue's fault builds, which put their own MapSceneEdgeWide()
-// in place of the library's.
-//
-// g++ returns a std::optional<std::int32_t> through memory and reads it back
-// as one wider load, a store-forwarding stall on every call; the rect and
-// copy mappings make four and eight edge calls, so they use these forms.
+// in place of the library's. scene_mapping_core.cc says why these forms
+// exist.
 
 #ifndef SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
 #define SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
@@ -51,10 +48,8 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 // to host_height, and stores the host rect in `host` when every edge is
 // mapped and the host rect is non-empty; returns whether it did, and leaves
 // `host` alone when it did not. Checks neither the mapping nor the guest
-// rect: that is MapScenePixelRect()'s part.
-//
-// Always inlined: the copy plan calls it twice, and as a call of its own it
-// made the plan about a tenth slower.
+// rect: that is MapScenePixelRect()'s part. Always inlined;
+// scene_copy_plan.cc says why.
 [[gnu::always_inline]] inline bool MapSceneRectEdges(
     const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
     SceneEdgeRounding rounding, ScenePixelRect& host) {

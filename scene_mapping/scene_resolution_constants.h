@@ -28,25 +28,9 @@
 #include <type_traits>
 
 #include "scene_mapping/scene_mapping.h"
+#include "scene_mapping/scene_resolution_contract_numbers.h"
 
 namespace scene_resolution {
-
-// The contract version, the "v1" of the patched shader's first line.
-inline constexpr std::uint32_t kSceneResolutionContractVersion = 1;
-
-// Where the buffer is bound: register b6 in register space 4 (HLSL), which
-// glslang compiles to descriptor set 4, binding 6.
-inline constexpr std::uint32_t kSceneResolutionRegister = 6;
-inline constexpr std::uint32_t kSceneResolutionRegisterSpace = 4;
-
-// Number of guest grids a buffer holds.
-inline constexpr std::uint32_t kSceneTextureGridCount = 16;
-
-// Descriptor index bits read by the patched helper: the flag that selects a
-// guest grid, and the field (bits 16 to 19) that names it.
-inline constexpr std::uint32_t kSceneTextureGridFlag = 0x40000000u;
-inline constexpr std::uint32_t kSceneTextureGridShift = 16;
-inline constexpr std::uint32_t kSceneTextureGridMask = 0x000F0000u;
 
 // The constant buffer SrSceneResolution, 272 bytes in HLSL constant-buffer
 // packing: pixel_scale at bytes 0 to 7, reserved at 8 to 15, grid i at
@@ -62,11 +46,15 @@ struct SceneResolutionConstants {
 static_assert(std::is_trivially_copyable_v<SceneResolutionConstants>);
 static_assert(std::is_standard_layout_v<SceneResolutionConstants>);
 static_assert(sizeof(float) == 4);
-static_assert(sizeof(SceneResolutionConstants) == 272);
-static_assert(offsetof(SceneResolutionConstants, pixel_scale) == 0);
-static_assert(offsetof(SceneResolutionConstants, reserved) == 8);
-static_assert(offsetof(SceneResolutionConstants, texture_grids) == 16);
-static_assert(sizeof(SceneResolutionConstants::texture_grids[0]) == 16);
+static_assert(sizeof(SceneResolutionConstants) == kSceneResolutionBufferSize);
+static_assert(offsetof(SceneResolutionConstants, pixel_scale) ==
+              kScenePixelScaleOffset);
+static_assert(offsetof(SceneResolutionConstants, reserved) ==
+              kSceneReservedOffset);
+static_assert(offsetof(SceneResolutionConstants, texture_grids) ==
+              kSceneTextureGridsOffset);
+static_assert(sizeof(SceneResolutionConstants::texture_grids[0]) ==
+              kSceneTextureGridStride);
 
 // MakeSceneResolutionConstants()
 //

@@ -4,7 +4,10 @@
 // The fixed texts shared by the shader emitter and the scene-resolution
 // patcher. Every text is 7-bit ASCII, every line break is a single line feed,
 // and none contains a carriage return or a tab. The patcher relies on the
-// exact lengths asserted below.
+// exact lengths asserted below. The numbers the HLSL texts spell (binding,
+// grid count, descriptor index bits) and the buffer layout they imply are
+// those of scene_mapping/scene_resolution_contract_numbers.h, checked when
+// scene_resolution_contract.cc is compiled.
 
 #include <string_view>
 
