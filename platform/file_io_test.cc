@@ -136,6 +136,43 @@ TEST(FileIdentity, TellsFilesApartWhateverTheSpelling) {
   std::filesystem::remove(other);
 }
 
+#ifndef _WIN32
+// POSIX only: creating a symbolic link on Windows needs a privilege that a
+// test run does not have.
+TEST(FileIdentity, IsTheLinkedFileThroughSymbolicLinks) {
+  const std::string path = TestPath("linked");
+  const std::string other = TestPath("linked_other");
+  const std::string link = TestPath("linked_link");
+  const std::string link_to_link = TestPath("linked_link_link");
+  const std::string dangling = TestPath("linked_dangling");
+  WriteFile(path, "one");
+  WriteFile(other, "one");
+  for (const std::string& name : {link, link_to_link, dangling}) {
+    std::filesystem::remove(name);
+  }
+  std::filesystem::create_symlink(path, link);
+  // Relative, so resolved against the directory of the link.
+  std::filesystem::create_symlink(std::filesystem::path(link).filename(),
+                                  link_to_link);
+  std::filesystem::create_symlink(TestPath("linked_missing"), dangling);
+
+  const std::optional<FileIdentity> identity = IdentifyPath(path.c_str());
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(IdentifyPath(link.c_str()), identity);
+  EXPECT_EQ(IdentifyPath(link_to_link.c_str()), identity);
+  EXPECT_NE(IdentifyPath(other.c_str()), identity);
+  {
+    const File open = OpenFileForReading(link_to_link.c_str());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(IdentifyFile(open.get()), identity);
+  }
+  EXPECT_FALSE(IdentifyPath(dangling.c_str()));
+  for (const std::string& name : {path, other, link, link_to_link, dangling}) {
+    std::filesystem::remove(name);
+  }
+}
+#endif
+
 // The entries of the directory that holds `path` whose names begin with
 // `path`'s file name: the file itself and anything made beside it.
 std::vector<std::string> EntriesBeside(const std::string& path) {
