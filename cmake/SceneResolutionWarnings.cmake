@@ -23,7 +23,7 @@ endif()
 #
 # A static library of this project's build: C++20, the warnings above, and
 # its headers included by their path from the source root
-# ("shader_patch/shader_file.h").
+# ("platform/file_io.h").
 function(scene_resolution_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)

@@ -6,10 +6,7 @@
 #include <limits>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "platform/file_io.h"
 
 namespace scene_resolution {
 namespace {
@@ -26,14 +23,6 @@ void CountFailedCheck() {
   running_case_failed = true;
   std::int32_t& count = CheckFailureCount();
   if (count < std::numeric_limits<std::int32_t>::max()) ++count;
-}
-
-// The report is the same bytes on every platform: without this, the C
-// runtime on Windows would write every "\n" as "\r\n".
-void UseBinaryStandardOutput() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
 }
 
 }  // namespace
@@ -82,7 +71,8 @@ void FinishEqualityCheck(bool passed, const char* actual_text,
 }  // namespace check_internal
 
 std::int32_t RunCheckCases() {
-  UseBinaryStandardOutput();
+  // The report is the same bytes on every platform.
+  SetBinaryMode(stdout);
   const std::vector<CheckCase>& registry = CheckRegistry();
   const std::size_t case_count = registry.size();
   for (std::size_t index = 0; index < case_count; ++index) {

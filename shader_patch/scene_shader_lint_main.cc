@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shader_patch/shader_file.h"
+#include "platform/file_io.h"
 #include "shader_patch/shader_lint.h"
 #include "shader_patch/shader_patch_transform.h"
 
@@ -59,15 +59,15 @@ void PrintReadError(std::string_view path, std::string_view what, int error) {
 bool ReadFile(const std::string& path, std::size_t byte_limit,
               std::string& text, std::optional<std::size_t>& size) {
   errno = 0;
-  const ShaderFile file = OpenShaderFileForReading(path.c_str());
+  const File file = OpenFileForReading(path.c_str());
   if (!file) {
     PrintReadError(path, "cannot open the file", errno);
     return false;
   }
-  size = ShaderFileSize(file.get());
+  size = FileSize(file.get());
   errno = 0;
-  if (!ReadShaderFile(file.get(), byte_limit,
-                      std::min(size.value_or(0), byte_limit), text)) {
+  if (!ReadFileToEnd(file.get(), byte_limit,
+                     std::min(size.value_or(0), byte_limit), text)) {
     PrintReadError(path, "cannot read the file", errno);
     return false;
   }

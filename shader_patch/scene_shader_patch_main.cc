@@ -19,8 +19,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_io.h"
 #include "shader_patch/scene_resolution_contract.h"
-#include "shader_patch/shader_file.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -28,10 +28,9 @@ namespace {
 
 // Writes `text` to `output_path` in place of the file open as `input`, which
 // is closed first.
-int ReplaceInput(ShaderFile input, const char* output_path,
-                 const std::string& text) {
-  std::optional<ShaderFileReplacement> replacement =
-      ShaderFileReplacement::Begin(output_path);
+int ReplaceInput(File input, const char* output_path, const std::string& text) {
+  std::optional<FileReplacement> replacement =
+      FileReplacement::Begin(output_path);
   if (!replacement) return 1;
   const bool written = std::fwrite(text.data(), 1, text.size(),
                                    replacement->file()) == text.size();
@@ -41,21 +40,20 @@ int ReplaceInput(ShaderFile input, const char* output_path,
 
 int PatchShaderFile(const char* input_path, const char* output_path) {
   // Declared first so that it is released last, after the output is closed.
-  ShaderFile input = OpenShaderFileForReading(input_path);
+  File input = OpenFileForReading(input_path);
   if (!input) return 1;
 
   // One buffer serves the whole run: the source is read straight into it,
   // patched in place and written from it, and when the size is known its
   // capacity already holds the longest patched text and the accessor.
   std::string text;
-  const std::optional<std::size_t> size = ShaderFileSize(input.get());
+  const std::optional<std::size_t> size = FileSize(input.get());
   if (size)
     text.reserve(PatchedShaderSizeBound(*size) + kSpecConstantsAccessor.size());
   // One byte past the limit is enough to refuse a longer input, so an endless
   // one is never read whole.
-  if (!ReadShaderFile(input.get(), kMaxShaderSourceBytes + 1,
-                      std::min(size.value_or(0), kMaxShaderSourceBytes),
-                      text)) {
+  if (!ReadFileToEnd(input.get(), kMaxShaderSourceBytes + 1,
+                     std::min(size.value_or(0), kMaxShaderSourceBytes), text)) {
     return 1;
   }
 
@@ -66,17 +64,16 @@ int PatchShaderFile(const char* input_path, const char* output_path) {
   }
   text.append(kSpecConstantsAccessor);
 
-  const std::optional<ShaderFileIdentity> input_identity =
-      IdentifyShaderFile(input.get());
-  if (input_identity && IdentifyShaderPath(output_path) == input_identity) {
+  const std::optional<FileIdentity> input_identity = IdentifyFile(input.get());
+  if (input_identity && IdentifyPath(output_path) == input_identity) {
     return ReplaceInput(std::move(input), output_path, text);
   }
-  ShaderFile output = OpenShaderFileForWriting(output_path);
+  File output = OpenFileForWriting(output_path);
   if (!output) return 1;
   const bool written =
       std::fwrite(text.data(), 1, text.size(), output.get()) == text.size();
   // A failure to flush at close means the file was cut short.
-  const bool closed = CloseShaderFile(std::move(output));
+  const bool closed = CloseFile(std::move(output));
   return written && closed ? 0 : 1;
 }
 

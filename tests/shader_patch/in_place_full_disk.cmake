@@ -1,6 +1,8 @@
 # Rewriting a shader in place on a file system with no room left must not
 # lose the source: the run fails and the source keeps its bytes, with no new
-# file left beside it. Other outputs are still created and truncated. The
+# file left beside it, whether the write itself fails (a large source) or only
+# the flush and close of the new file do (a small one, whose patched text the
+# stream buffers). Other outputs are still created and truncated. The
 # file system is a small tmpfs mounted in a mount namespace of the test's
 # own (Linux; as root with `unshare -m`, else with `unshare -rm`), so the
 # mount goes away with the test whatever happens.
@@ -50,28 +52,30 @@ set(patched "${WORK_DIR}/patched.hlsl")
 file(WRITE "${source}" "${source_text}")
 file(WRITE "${patched}" "${patched_text}")
 
-set(disk "${WORK_DIR}/disk")
-file(MAKE_DIRECTORY "${disk}")
-function(mount_disk size)
-  execute_process(COMMAND mount -t tmpfs -o "size=${size}" tmpfs "${disk}" RESULT_VARIABLE status)
+# mount_tmpfs(<directory> <size>): a new empty tmpfs of <size> on <directory>.
+function(mount_tmpfs directory size)
+  file(MAKE_DIRECTORY "${directory}")
+  execute_process(COMMAND mount -t tmpfs -o "size=${size}" tmpfs "${directory}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "mounting a ${size} tmpfs on ${disk} failed")
+    message(FATAL_ERROR "mounting a ${size} tmpfs on ${directory} failed")
   endif()
 endfunction()
 
-# expect_only_files(<name>...): the disk holds exactly these entries.
-function(expect_only_files)
-  file(GLOB entries RELATIVE "${disk}" "${disk}/*")
+# expect_only_files(<directory> <glob> <name>...): the entries of <directory>
+# that match <glob> are exactly these.
+function(expect_only_files directory glob)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE "${directory}" "${directory}/${glob}")
   list(SORT entries)
   set(want ${ARGN})
   list(SORT want)
   if(NOT entries STREQUAL want)
-    message(SEND_ERROR "${CASE}: the disk holds [${entries}], want [${want}]")
+    message(SEND_ERROR "${CASE}: ${directory} holds [${entries}], want [${want}]")
   endif()
 endfunction()
 
 # 64 KiB: the source fits, a second copy of it does not.
-mount_disk(64k)
+set(disk "${WORK_DIR}/disk")
+mount_tmpfs("${disk}" 64k)
 foreach(spelling IN ITEMS disk/in.hlsl disk/./in.hlsl disk/../disk/in.hlsl)
   begin_case("in place as ${spelling}, no room for the patched file")
   file(COPY_FILE "${source}" "${disk}/in.hlsl")
@@ -79,7 +83,7 @@ foreach(spelling IN ITEMS disk/in.hlsl disk/./in.hlsl disk/../disk/in.hlsl)
   expect_status(1)
   expect_stderr_empty()
   expect_same_file("${disk}/in.hlsl" "${source}")
-  expect_only_files(in.hlsl)
+  expect_only_files("${disk}" * in.hlsl)
 endforeach()
 
 # Another output on the same full disk is truncated and written as far as it
@@ -110,7 +114,7 @@ run_patcher(disk/in.hlsl disk/./in.hlsl)
 expect_status(0)
 expect_stderr_empty()
 expect_same_file("${disk}/in.hlsl" "${patched}")
-expect_only_files(in.hlsl)
+expect_only_files("${disk}" * in.hlsl)
 execute_process(COMMAND stat -c %a "${disk}/in.hlsl" OUTPUT_VARIABLE mode
   OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT mode STREQUAL "640")
@@ -127,4 +131,59 @@ expect_same_file("${disk}/in.hlsl" "${patched}")
 if(NOT IS_SYMLINK "${disk}/link.hlsl")
   message(SEND_ERROR "${CASE}: link.hlsl is no longer a symbolic link")
 endif()
-expect_only_files(in.hlsl link.hlsl)
+expect_only_files("${disk}" * in.hlsl link.hlsl)
+
+# A file system with no room left at all, and a source of a few hundred bytes
+# whose patched text is smaller than the stream's buffer: every write call
+# succeeds, and the failure comes only when the new file is flushed and
+# closed. A new file put in place before that, or a failed close taken for
+# success, would leave the source empty. A second name holds the source's
+# blocks, as a process that keeps the file open would, so that giving the
+# source's name to the new file frees no room. Through a symbolic link, from beside
+# the source or from another file system, the file the link leads to is kept
+# and the link stays a link.
+# fill_small_disk(<directory>): a new tmpfs on <directory> holding small.hlsl,
+# its second name held.hlsl and a symbolic link link.hlsl to it, with no room
+# left; outer_link.hlsl in WORK_DIR leads to the same file from outside.
+function(fill_small_disk full)
+  mount_tmpfs("${full}" 64k)
+  file(COPY_FILE "${FIXTURES}/minimal.hlsl" "${full}/small.hlsl")
+  file(CREATE_LINK "${full}/small.hlsl" "${full}/held.hlsl")
+  file(CREATE_LINK small.hlsl "${full}/link.hlsl" SYMBOLIC)
+  file(REMOVE "${WORK_DIR}/outer_link.hlsl")
+  file(CREATE_LINK "${full}/small.hlsl" "${WORK_DIR}/outer_link.hlsl" SYMBOLIC)
+  execute_process(COMMAND dd if=/dev/zero "of=${full}/filler" bs=4096 OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND dd if=/dev/zero "of=${full}/probe" bs=1 count=1 OUTPUT_QUIET ERROR_QUIET
+    RESULT_VARIABLE probe_status)
+  file(REMOVE "${full}/probe")
+  if(probe_status EQUAL 0)
+    message(FATAL_ERROR "${full} still has room after filling it")
+  endif()
+  execute_process(COMMAND stat -c %o "${full}/small.hlsl" OUTPUT_VARIABLE buffer_size
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(SIZE "${EXPECTED}/minimal.hlsl" patched_size)
+  if(NOT patched_size LESS buffer_size)
+    message(FATAL_ERROR "the patched text (${patched_size} bytes) does not fit in the "
+      "stream's buffer (${buffer_size} bytes), so its write would fail already")
+  endif()
+endfunction()
+
+set(row 0)
+foreach(output IN ITEMS small.hlsl link.hlsl ../outer_link.hlsl)
+  math(EXPR row "${row} + 1")
+  set(full "${WORK_DIR}/full${row}")
+  fill_small_disk("${full}")
+  begin_case("a small source in place as ${output}, on a full disk")
+  run_patcher("full${row}/small.hlsl" "full${row}/${output}")
+  expect_status(1)
+  expect_stderr_empty()
+  expect_same_file("${full}/small.hlsl" "${FIXTURES}/minimal.hlsl")
+  expect_same_file("${full}/held.hlsl" "${FIXTURES}/minimal.hlsl")
+  foreach(link IN ITEMS "${full}/link.hlsl" "${WORK_DIR}/outer_link.hlsl")
+    if(NOT IS_SYMLINK "${link}")
+      message(SEND_ERROR "${CASE}: ${link} is no longer a symbolic link")
+    endif()
+  endforeach()
+  expect_only_files("${full}" * filler held.hlsl link.hlsl small.hlsl)
+  expect_only_files("${WORK_DIR}" "outer_link*" outer_link.hlsl)
+endforeach()

@@ -1,4 +1,4 @@
-#include "shader_patch/shader_file.h"
+#include "platform/file_io.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace {
 
 std::string TestPath(const std::string& name) {
   return (std::filesystem::path(::testing::TempDir()) /
-          ("shader_file_test_" + name))
+          ("file_io_test_" + name))
       .string();
 }
 
@@ -41,7 +41,7 @@ std::string ReadFile(const std::string& path) {
                      std::istreambuf_iterator<char>());
 }
 
-TEST(ReadShaderFile, ReadsUpToTheLimitWhateverTheExpectedSize) {
+TEST(ReadFileToEnd, ReadsUpToTheLimitWhateverTheExpectedSize) {
   struct Row {
     std::string_view name;
     std::size_t file_size;
@@ -65,43 +65,43 @@ TEST(ReadShaderFile, ReadsUpToTheLimitWhateverTheExpectedSize) {
     SCOPED_TRACE(row.name);
     const std::string bytes = Bytes(row.file_size);
     WriteFile(path, bytes);
-    const ShaderFile file = OpenShaderFileForReading(path.c_str());
+    const File file = OpenFileForReading(path.c_str());
     ASSERT_TRUE(file);
     std::string text = "stale";
     EXPECT_TRUE(
-        ReadShaderFile(file.get(), row.byte_limit, row.expected_size, text));
+        ReadFileToEnd(file.get(), row.byte_limit, row.expected_size, text));
     EXPECT_TRUE(text == bytes.substr(0, row.want)) << text.size();
   }
   std::filesystem::remove(path);
 }
 
-TEST(ShaderFileSize, CountsFromTheCurrentPositionAndKeepsIt) {
+TEST(FileSize, CountsFromTheCurrentPositionAndKeepsIt) {
   const std::string path = TestPath("size");
   WriteFile(path, Bytes(12345));
-  ShaderFile file = OpenShaderFileForReading(path.c_str());
+  File file = OpenFileForReading(path.c_str());
   ASSERT_TRUE(file);
-  EXPECT_EQ(ShaderFileSize(file.get()), std::optional<std::size_t>(12345));
+  EXPECT_EQ(FileSize(file.get()), std::optional<std::size_t>(12345));
   EXPECT_EQ(std::fgetc(file.get()), 0);
-  EXPECT_EQ(ShaderFileSize(file.get()), std::optional<std::size_t>(12344));
+  EXPECT_EQ(FileSize(file.get()), std::optional<std::size_t>(12344));
   EXPECT_EQ(std::fgetc(file.get()), 1);
   file.reset();
   std::filesystem::remove(path);
 }
 
-TEST(ShaderFileOpen, WritingCreatesTruncatesAndSharesWithAReader) {
+TEST(FileOpen, WritingCreatesTruncatesAndSharesWithAReader) {
   const std::string path = TestPath("share");
   std::filesystem::remove(path);
-  EXPECT_FALSE(OpenShaderFileForReading(path.c_str()));
+  EXPECT_FALSE(OpenFileForReading(path.c_str()));
 
   WriteFile(path, "old content that is longer");
   // The reader stays open while the same file is opened for writing, as when
   // a shader is rewritten in place.
-  ShaderFile reader = OpenShaderFileForReading(path.c_str());
+  File reader = OpenFileForReading(path.c_str());
   ASSERT_TRUE(reader);
-  ShaderFile writer = OpenShaderFileForWriting(path.c_str());
+  File writer = OpenFileForWriting(path.c_str());
   ASSERT_TRUE(writer);
   ASSERT_EQ(std::fwrite("new\r\n", 1, 5, writer.get()), 5u);
-  EXPECT_TRUE(CloseShaderFile(std::move(writer)));
+  EXPECT_TRUE(CloseFile(std::move(writer)));
   EXPECT_EQ(ReadFile(path),
             "new\r\n");  // binary: the line end is kept as written
   reader.reset();
@@ -109,10 +109,10 @@ TEST(ShaderFileOpen, WritingCreatesTruncatesAndSharesWithAReader) {
 
   const std::string missing_directory =
       TestPath("no_such_directory") + "/out.hlsl";
-  EXPECT_FALSE(OpenShaderFileForWriting(missing_directory.c_str()));
+  EXPECT_FALSE(OpenFileForWriting(missing_directory.c_str()));
 }
 
-TEST(ShaderFileIdentity, TellsFilesApartWhateverTheSpelling) {
+TEST(FileIdentity, TellsFilesApartWhateverTheSpelling) {
   const std::string path = TestPath("identity");
   const std::string other = TestPath("identity_other");
   WriteFile(path, "one");
@@ -122,20 +122,56 @@ TEST(ShaderFileIdentity, TellsFilesApartWhateverTheSpelling) {
   const std::string respelt =
       directory + "/./" + std::filesystem::path(path).filename().string();
 
-  const std::optional<ShaderFileIdentity> identity =
-      IdentifyShaderPath(path.c_str());
+  const std::optional<FileIdentity> identity = IdentifyPath(path.c_str());
   ASSERT_TRUE(identity);
-  EXPECT_EQ(IdentifyShaderPath(respelt.c_str()), identity);
-  EXPECT_NE(IdentifyShaderPath(other.c_str()), identity);
+  EXPECT_EQ(IdentifyPath(respelt.c_str()), identity);
+  EXPECT_NE(IdentifyPath(other.c_str()), identity);
   {
-    const ShaderFile open = OpenShaderFileForReading(respelt.c_str());
+    const File open = OpenFileForReading(respelt.c_str());
     ASSERT_TRUE(open);
-    EXPECT_EQ(IdentifyShaderFile(open.get()), identity);
+    EXPECT_EQ(IdentifyFile(open.get()), identity);
   }
-  EXPECT_FALSE(IdentifyShaderPath(TestPath("identity_missing").c_str()));
+  EXPECT_FALSE(IdentifyPath(TestPath("identity_missing").c_str()));
   std::filesystem::remove(path);
   std::filesystem::remove(other);
 }
+
+#ifndef _WIN32
+// POSIX only: creating a symbolic link on Windows needs a privilege that a
+// test run does not have.
+TEST(FileIdentity, IsTheLinkedFileThroughSymbolicLinks) {
+  const std::string path = TestPath("linked");
+  const std::string other = TestPath("linked_other");
+  const std::string link = TestPath("linked_link");
+  const std::string link_to_link = TestPath("linked_link_link");
+  const std::string dangling = TestPath("linked_dangling");
+  WriteFile(path, "one");
+  WriteFile(other, "one");
+  for (const std::string& name : {link, link_to_link, dangling}) {
+    std::filesystem::remove(name);
+  }
+  std::filesystem::create_symlink(path, link);
+  // Relative, so resolved against the directory of the link.
+  std::filesystem::create_symlink(std::filesystem::path(link).filename(),
+                                  link_to_link);
+  std::filesystem::create_symlink(TestPath("linked_missing"), dangling);
+
+  const std::optional<FileIdentity> identity = IdentifyPath(path.c_str());
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(IdentifyPath(link.c_str()), identity);
+  EXPECT_EQ(IdentifyPath(link_to_link.c_str()), identity);
+  EXPECT_NE(IdentifyPath(other.c_str()), identity);
+  {
+    const File open = OpenFileForReading(link_to_link.c_str());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(IdentifyFile(open.get()), identity);
+  }
+  EXPECT_FALSE(IdentifyPath(dangling.c_str()));
+  for (const std::string& name : {path, other, link, link_to_link, dangling}) {
+    std::filesystem::remove(name);
+  }
+}
+#endif
 
 // The entries of the directory that holds `path` whose names begin with
 // `path`'s file name: the file itself and anything made beside it.
@@ -151,15 +187,14 @@ std::vector<std::string> EntriesBeside(const std::string& path) {
   return names;
 }
 
-TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
+TEST(FileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
   const std::string path = TestPath("replaced.hlsl");
-  const std::vector<std::string> only_the_file = {
-      "shader_file_test_replaced.hlsl"};
+  const std::vector<std::string> only_the_file = {"file_io_test_replaced.hlsl"};
 
   WriteFile(path, "old");
   {
-    std::optional<ShaderFileReplacement> replacement =
-        ShaderFileReplacement::Begin(path.c_str());
+    std::optional<FileReplacement> replacement =
+        FileReplacement::Begin(path.c_str());
     ASSERT_TRUE(replacement);
     ASSERT_EQ(std::fwrite("abandoned", 1, 9, replacement->file()), 9u);
     EXPECT_EQ(ReadFile(path), "old");
@@ -170,10 +205,10 @@ TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
   {
     // A reader holds the file open while the new file is written, as the
     // patcher does with its input; it lets go before the commit.
-    ShaderFile reader = OpenShaderFileForReading(path.c_str());
+    File reader = OpenFileForReading(path.c_str());
     ASSERT_TRUE(reader);
-    std::optional<ShaderFileReplacement> replacement =
-        ShaderFileReplacement::Begin(path.c_str());
+    std::optional<FileReplacement> replacement =
+        FileReplacement::Begin(path.c_str());
     ASSERT_TRUE(replacement);
     ASSERT_EQ(std::fwrite("new\r\n", 1, 5, replacement->file()), 5u);
     EXPECT_EQ(ReadFile(path), "old");
@@ -185,7 +220,7 @@ TEST(ShaderFileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
   EXPECT_EQ(EntriesBeside(path), only_the_file);
 
   EXPECT_FALSE(
-      ShaderFileReplacement::Begin(TestPath("replaced_missing.hlsl").c_str()));
+      FileReplacement::Begin(TestPath("replaced_missing.hlsl").c_str()));
   std::filesystem::remove(path);
 }
 

@@ -1,10 +1,12 @@
-#ifndef SHADER_PATCH_SHADER_FILE_H_
-#define SHADER_PATCH_SHADER_FILE_H_
+#ifndef PLATFORM_FILE_IO_H_
+#define PLATFORM_FILE_IO_H_
 
-// The programs' file layer: binary opens by a narrow-character path that let
-// other openers read and write the same file meanwhile, a bounded read of a
-// whole file into one string, file identity, the replacement of a file by a
-// completely written new one, and the setup of the standard streams.
+// The programs' platform layer for files and streams: binary opens by a
+// narrow-character path that let other openers read and write the same file
+// meanwhile, a bounded read of a whole file into one string, file identity,
+// the replacement of a file by a completely written new one, and the setup of
+// the standard streams. One implementation per platform
+// (file_io_posix.cc, file_io_win32.cc) beside what they share (file_io.cc).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,41 +18,41 @@
 
 namespace scene_resolution {
 
-struct ShaderFileCloser {
+struct FileCloser {
   void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 
 // An open file; closing it by destruction ignores a failed flush, so a file
-// that was written is closed with CloseShaderFile().
-using ShaderFile = std::unique_ptr<std::FILE, ShaderFileCloser>;
+// that was written is closed with CloseFile().
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// OpenShaderFileForReading()
+// OpenFileForReading()
 //
 // Opens `path`, passed unchanged to the platform, for reading in binary mode.
-// Returns an empty ShaderFile when the open fails.
-ShaderFile OpenShaderFileForReading(const char* path);
+// Returns an empty File when the open fails.
+File OpenFileForReading(const char* path);
 
-// OpenShaderFileForWriting()
+// OpenFileForWriting()
 //
 // Opens `path` for writing in binary mode, creating the file when absent and
-// truncating it to length 0 when present. Returns an empty ShaderFile when the
+// truncating it to length 0 when present. Returns an empty File when the
 // open fails.
-ShaderFile OpenShaderFileForWriting(const char* path);
+File OpenFileForWriting(const char* path);
 
-// CloseShaderFile()
+// CloseFile()
 //
 // Flushes and closes `file`. Returns false when flushing or closing failed,
 // for example when the device is full.
-bool CloseShaderFile(ShaderFile file);
+bool CloseFile(File file);
 
-// ShaderFileSize()
+// FileSize()
 //
 // The number of bytes from the current position of `file` to its end, leaving
 // the position where it was. Empty when the stream cannot seek (a pipe, a
 // terminal). A stream that seeks but does not end (/dev/zero) may report 0.
-std::optional<std::size_t> ShaderFileSize(std::FILE* file);
+std::optional<std::size_t> FileSize(std::FILE* file);
 
-// ReadShaderFile()
+// ReadFileToEnd()
 //
 // Replaces the content of `text` with the bytes of `file` up to its end, but
 // with at most `byte_limit` bytes: a longer file fills `text` with exactly
@@ -59,8 +61,16 @@ std::optional<std::size_t> ShaderFileSize(std::FILE* file);
 // regular file in one request straight into `text`, within the capacity that
 // `text` already has when that suffices. Returns false on a read error; the
 // content of `text` is then unspecified.
-bool ReadShaderFile(std::FILE* file, std::size_t byte_limit,
-                    std::size_t expected_size, std::string& text);
+bool ReadFileToEnd(std::FILE* file, std::size_t byte_limit,
+                   std::size_t expected_size, std::string& text);
+
+// SetBinaryMode()
+//
+// Where the platform translates line ends on text streams (Windows), puts
+// `stream` in binary mode, so that the bytes written are the bytes that
+// arrive; elsewhere does nothing. Leaves the buffering as it is. Called before
+// anything is read from or written to `stream`.
+void SetBinaryMode(std::FILE* stream);
 
 // PrepareStandardError()
 //
@@ -83,23 +93,22 @@ std::string SystemErrorText(int error);
 // The identity of a file, independent of the path that names it: device and
 // inode on POSIX, volume serial number and file index on Windows. Two paths
 // name the same file exactly when their identities are equal.
-struct ShaderFileIdentity {
+struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
-  friend bool operator==(const ShaderFileIdentity&,
-                         const ShaderFileIdentity&) = default;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// IdentifyShaderFile()
+// IdentifyFile()
 //
 // The identity of the open `file`. Empty when the platform cannot tell it.
-std::optional<ShaderFileIdentity> IdentifyShaderFile(std::FILE* file);
+std::optional<FileIdentity> IdentifyFile(std::FILE* file);
 
-// IdentifyShaderPath()
+// IdentifyPath()
 //
 // The identity of the file that `path` names, symbolic links followed. Empty
 // when no file is there or the platform cannot tell it.
-std::optional<ShaderFileIdentity> IdentifyShaderPath(const char* path);
+std::optional<FileIdentity> IdentifyPath(const char* path);
 
 // A new file that takes the place of an existing one only once it has been
 // written completely. The new file is created beside the file it replaces
@@ -107,17 +116,17 @@ std::optional<ShaderFileIdentity> IdentifyShaderPath(const char* path);
 // permission bits); until Commit() succeeds the existing file is untouched,
 // and a replacement that is not committed, or whose commit fails, is
 // removed. Both files allow other openers to read and write meanwhile.
-class ShaderFileReplacement {
+class FileReplacement {
  public:
   // Begin()
   //
   // Creates the new file for the existing file `path`. Returns an empty
   // optional when `path` names no file or the new file cannot be created.
-  static std::optional<ShaderFileReplacement> Begin(const char* path);
+  static std::optional<FileReplacement> Begin(const char* path);
 
-  ShaderFileReplacement(ShaderFileReplacement&& other) noexcept;
-  ShaderFileReplacement& operator=(ShaderFileReplacement&&) = delete;
-  ~ShaderFileReplacement();
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&&) = delete;
+  ~FileReplacement();
 
   // The new file, open for writing in binary mode; empty after Commit().
   std::FILE* file() const { return file_.get(); }
@@ -132,17 +141,16 @@ class ShaderFileReplacement {
   bool Commit();
 
  private:
-  ShaderFileReplacement(ShaderFile file, std::string target,
-                        std::string temporary)
+  FileReplacement(File file, std::string target, std::string temporary)
       : file_(std::move(file)),
         target_(std::move(target)),
         temporary_(std::move(temporary)) {}
 
-  ShaderFile file_;
+  File file_;
   std::string target_;     // the file replaced
   std::string temporary_;  // the new file; empty once committed or removed
 };
 
 }  // namespace scene_resolution
 
-#endif  // SHADER_PATCH_SHADER_FILE_H_
+#endif  // PLATFORM_FILE_IO_H_

@@ -1,0 +1,83 @@
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_io.h"
+
+namespace scene_resolution {
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+File OpenFileForReading(const char* path) {
+  return File(std::fopen(path, "rb"));
+}
+
+File OpenFileForWriting(const char* path) {
+  return File(std::fopen(path, "wb"));
+}
+
+// POSIX streams do not translate line ends.
+void SetBinaryMode(std::FILE*) {}
+
+std::optional<FileIdentity> IdentifyFile(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+std::optional<FileIdentity> IdentifyPath(const char* path) {
+  struct stat status;
+  if (stat(path, &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+std::optional<FileReplacement> FileReplacement::Begin(const char* path) {
+  // Replacing the file a link leads to, not the link itself, keeps the link.
+  char* const resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string target = resolved;
+  std::free(resolved);
+  struct stat status;
+  if (stat(target.c_str(), &status) != 0) return std::nullopt;
+
+  std::string temporary = target + ".XXXXXX";
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) return std::nullopt;
+  // The new file takes the old one's permission bits and, where allowed, its
+  // owner.
+  const bool ready = fchmod(descriptor, status.st_mode & 07777) == 0;
+  if (fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+    // Not allowed: the file keeps the owner of whoever runs this.
+  }
+  File file(ready ? fdopen(descriptor, "wb") : nullptr);
+  if (!file) {
+    close(descriptor);
+    unlink(temporary.c_str());
+    return std::nullopt;
+  }
+  return FileReplacement(std::move(file), std::move(target),
+                         std::move(temporary));
+}
+
+bool FileReplacement::Commit() {
+  std::FILE* const file = file_.get();
+  bool done = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  done = std::fclose(file_.release()) == 0 && done;
+  done = done && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (done) temporary_.clear();
+  return done;
+}
+
+}  // namespace scene_resolution
