@@ -43,12 +43,13 @@
 # SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS for every call, makes a warning
 # fail the step as well. SCENE_RESOLUTION_LINT_SHADERS=OFF leaves the step
 # out. <target>_lint_shaders runs the lint once over every shader given for
-# <target>, whatever the option; it is built only when asked for
-# (`cmake --build <build> --target <target>_lint_shaders`). The lint is
-# SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the scene_shader_lint
-# beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that is set and has
-# one, else SceneResolution::scene_shader_lint. With the lint step on and no
-# lint to be found, configuring fails.
+# <target>, whatever SCENE_RESOLUTION_LINT_SHADERS (its warnings fail it
+# under SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS alone); it is built only
+# when asked for (`cmake --build <build> --target <target>_lint_shaders`).
+# The lint is SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the
+# scene_shader_lint beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that
+# is set and has one, else SceneResolution::scene_shader_lint. With the lint
+# step on and no lint to be found, configuring fails.
 #
 # Mistakes in the call are configure-time errors: a keyword without a value
 # (SHADERS excepted), an imported or alias target as TARGET, a directory in

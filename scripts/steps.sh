@@ -5,13 +5,32 @@
 # How much of a failed step's output is shown again.
 step_tail_lines=${STEP_TAIL_LINES:-60}
 
-# step_failed <step> <status> <log>: the report of a failed step.
+# failed_tests <log>: what CTest printed for each test that did not pass:
+# its result line and, under outputOnFailure, the test's own output, up to
+# CTest's next progress line.
+failed_tests() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\*\*\*/ { show = 1; print; next }
+       /^ *[0-9]+\/[0-9]+ Test +#|^ *Start +[0-9]+: / { show = 0 }
+       show' "$1"
+}
+
+# step_failed <step> <status> <log>: the report of a failed step. For a test
+# step, the failed tests' output comes first, since the end of the log holds
+# only their names.
 step_failed() {
-  local step=$1 status=$2 log=$3
+  local step=$1 status=$2 log=$3 tests
+  tests=$(failed_tests "$log")
   {
     echo
-    echo "${0##*/}: ${step} failed (exit status ${status}); the end of its output:"
-    tail -n "$step_tail_lines" "$log"
+    if [[ -n $tests ]]; then
+      echo "${0##*/}: ${step} failed (exit status ${status}); the tests that failed:"
+      echo "$tests"
+      echo "${0##*/}: the end of its output:"
+      tail -n 15 "$log"
+    else
+      echo "${0##*/}: ${step} failed (exit status ${status}); the end of its output:"
+      tail -n "$step_tail_lines" "$log"
+    fi
     echo "${0##*/}: ${step} failed (exit status ${status})"
   } >&2
 }
