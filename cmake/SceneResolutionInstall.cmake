@@ -40,3 +40,41 @@ install(FILES
   "${PROJECT_BINARY_DIR}/SceneResolutionConfigVersion.cmake"
   "${CMAKE_CURRENT_LIST_DIR}/SceneResolutionPatchShaders.cmake"
   DESTINATION "${SCENE_RESOLUTION_INSTALL_CMAKEDIR}")
+
+# The licence, where distributions look for it.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# scene-resolution.pc, for builds that do not use CMake:
+#   c++ -std=c++20 renderer.cc $(pkg-config --cflags --libs scene-resolution)
+# The headers and the mapping library. Like the CMake package it is
+# relocatable: its paths are relative to the file's own place (${pcfiledir}),
+# unless the install directories are absolute.
+function(_scene_resolution_pkg_config_dir var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${var} "${dir}" PARENT_SCOPE)
+  else()
+    set(${var} "\${prefix}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+set(SCENE_RESOLUTION_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CACHE STRING
+  "Where scene-resolution.pc is installed, relative to the prefix")
+if(IS_ABSOLUTE "${SCENE_RESOLUTION_INSTALL_PKGCONFIGDIR}")
+  set(_pc_prefix "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _pc_prefix "/${SCENE_RESOLUTION_INSTALL_PKGCONFIGDIR}" "/")
+  string(REGEX REPLACE "/$" "" _pc_prefix "\${pcfiledir}/${_pc_prefix}")
+endif()
+_scene_resolution_pkg_config_dir(_pc_libdir "${CMAKE_INSTALL_LIBDIR}")
+_scene_resolution_pkg_config_dir(_pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/scene-resolution.pc" CONTENT "prefix=${_pc_prefix}
+libdir=${_pc_libdir}
+includedir=${_pc_includedir}
+
+Name: SceneResolution
+Description: ${PROJECT_DESCRIPTION} (the mapping library; needs C++20)
+Version: ${PROJECT_VERSION}
+Cflags: -I\${includedir}
+Libs: -L\${libdir} -l$<TARGET_FILE_BASE_NAME:scene_resolution_mapping>
+")
+install(FILES "${PROJECT_BINARY_DIR}/scene-resolution.pc"
+  DESTINATION "${SCENE_RESOLUTION_INSTALL_PKGCONFIGDIR}")

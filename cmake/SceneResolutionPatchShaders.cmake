@@ -1,8 +1,10 @@
 # scene_resolution_patch_shaders(): patches emitter-written HLSL shaders at
-# build time with scene_shader_patch, one build step per shader.
+# build time with scene_shader_patch, one build step per shader, after one
+# lint step per call.
 #
-#   scene_resolution_patch_shaders(TARGET <target> SHADERS <file>...
-#                                  [OUTPUT_DIR <dir>] [OUTPUT_VAR <var>])
+#   scene_resolution_patch_shaders(TARGET <target> SHADERS [<file>...]
+#                                  [OUTPUT_DIR <dir>] [OUTPUT_VAR <var>]
+#                                  [LINT_WARNINGS_AS_ERRORS])
 #
 # Each shader gets one custom command that writes its patched form to
 # OUTPUT_DIR (default ${CMAKE_CURRENT_BINARY_DIR}/scene_shaders/<target>),
@@ -10,6 +12,8 @@
 # the current binary directory for shaders generated there, or under its file
 # name alone for shaders elsewhere. A relative OUTPUT_DIR or shader path is
 # taken relative to the current binary or source directory respectively.
+# SHADERS may be empty (an empty list variable): the call then adds no step,
+# and still creates <target> when there is none.
 #
 # The step depends on its shader and on the patcher itself, so editing one
 # shader re-patches that one alone and a rebuilt or reinstalled patcher
@@ -30,21 +34,27 @@
 # SceneResolution::scene_shader_patch from find_package(SceneResolution) or
 # add_subdirectory().
 #
-# Linting: <target>_lint_shaders runs scene_shader_lint once over every
-# shader given for <target>, printing where and why the patcher would refuse
-# each and what its patch would do unintended; it is built only when asked
-# for (`cmake --build <build> --target <target>_lint_shaders`), the next step
-# after a refused shader. With SCENE_RESOLUTION_LINT_SHADERS on, each call
-# also lints its shaders as part of the build, in one step that runs before
-# the call's patch steps and again only when one of its shaders changes, so
-# a refused shader fails the build with the lint's diagnostics. The lint is
-# SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the scene_shader_lint
-# beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that is set and has
-# one, else SceneResolution::scene_shader_lint.
+# Linting: each call lints its shaders with scene_shader_lint as part of the
+# build, in one step that runs before the call's patch steps and again only
+# when one of its shaders or the lint changes. Its warnings appear in the
+# build log each time it runs, and a shader the patcher would refuse fails
+# the build there, with the lint's file:line:column: diagnostics, before any
+# patch step runs. LINT_WARNINGS_AS_ERRORS, or the option
+# SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS for every call, makes a warning
+# fail the step as well. SCENE_RESOLUTION_LINT_SHADERS=OFF leaves the step
+# out. <target>_lint_shaders runs the lint once over every shader given for
+# <target>, whatever SCENE_RESOLUTION_LINT_SHADERS (its warnings fail it
+# under SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS alone); it is built only
+# when asked for (`cmake --build <build> --target <target>_lint_shaders`).
+# The lint is SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the
+# scene_shader_lint beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that
+# is set and has one, else SceneResolution::scene_shader_lint. With the lint
+# step on and no lint to be found, configuring fails.
 #
-# Mistakes in the call are configure-time errors: a keyword without a value,
-# a directory in SHADERS, a bare word in SHADERS that looks like a misspelt
-# keyword (OUTPUTVAR, output_dir) and names no file.
+# Mistakes in the call are configure-time errors: a keyword without a value
+# (SHADERS excepted), an imported or alias target as TARGET, a directory in
+# SHADERS, a bare word in SHADERS that looks like a misspelt keyword
+# (OUTPUTVAR, output_dir, DEPENDS) and names no file.
 
 include_guard(GLOBAL)
 
@@ -53,7 +63,9 @@ set(SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE "" CACHE FILEPATH
 set(SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE "" CACHE FILEPATH
   "scene_shader_lint that runs on the build machine, for cross builds; empty: beside the patcher, or SceneResolution::scene_shader_lint")
 option(SCENE_RESOLUTION_LINT_SHADERS
-  "Lint the shaders of scene_resolution_patch_shaders() as part of the build" OFF)
+  "Lint the shaders of scene_resolution_patch_shaders() as part of the build" ON)
+option(SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS
+  "Fail the build on a warning of the shader lint, in every scene_resolution_patch_shaders() call" OFF)
 
 # _scene_resolution_tool(<program> <variable> <command var> <depends var>
 #                        <refusal var>)
@@ -140,7 +152,7 @@ function(_scene_resolution_check_shader_argument argument source)
   endif()
   # Upper case alone, like the keywords, or a keyword in another case or
   # with its underscores left out.
-  set(keywords TARGET SHADERS OUTPUT_DIR OUTPUT_VAR)
+  set(keywords TARGET SHADERS OUTPUT_DIR OUTPUT_VAR LINT_WARNINGS_AS_ERRORS)
   string(TOUPPER "${argument}" squeezed)
   string(REPLACE "_" "" squeezed "${squeezed}")
   set(squeezed_keywords ${keywords})
@@ -164,13 +176,14 @@ function(_scene_resolution_unique_target var name)
   set(${var} "${unique}" PARENT_SCOPE)
 endfunction()
 
-# _scene_resolution_lint_shaders(<target> <owner> <sources>): the lint of one
-# call's shaders. <target>_lint_shaders, made on the first call for
-# <target>, lints every shader given for it in one process; each call adds
-# its shaders, and a target that brings them up to date first, since some
-# may be generated. With SCENE_RESOLUTION_LINT_SHADERS, a step over this
-# call's shaders also runs before the patch steps of <owner>.
-function(_scene_resolution_lint_shaders target owner sources)
+# _scene_resolution_lint_shaders(<target> <owner> <sources> <fatal warnings>):
+# the lint of one call's shaders. <target>_lint_shaders, made on the first
+# call for <target>, lints every shader given for it in one process; each
+# call adds its shaders, and a target that brings them up to date first,
+# since some may be generated. With SCENE_RESOLUTION_LINT_SHADERS, a step
+# over this call's shaders also runs before the patch steps of <owner>, and
+# fails on a warning too when <fatal warnings> is true.
+function(_scene_resolution_lint_shaders target owner sources fatal_warnings)
   _scene_resolution_shader_lint_tool(lint_command lint_depends lint_refusal)
   set(lint_dir "${CMAKE_CURRENT_BINARY_DIR}/scene_shaders_lint")
   string(MAKE_C_IDENTIFIER "${target}" list_name)
@@ -186,6 +199,10 @@ function(_scene_resolution_lint_shaders target owner sources)
     set(list_file "${lint_dir}/${list_name}.txt")
     file(GENERATE OUTPUT "${list_file}" CONTENT
       "$<JOIN:$<TARGET_PROPERTY:${target},SCENE_RESOLUTION_LINTED_SHADERS>,\n>\n")
+    set(on_demand_options "")
+    if(SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS)
+      set(on_demand_options --warnings-as-errors)
+    endif()
     if(lint_refusal)
       add_custom_target(${lint_target}
         COMMAND "${CMAKE_COMMAND}" -E echo "scene_resolution_patch_shaders: ${lint_refusal}"
@@ -193,7 +210,7 @@ function(_scene_resolution_lint_shaders target owner sources)
         VERBATIM)
     else()
       add_custom_target(${lint_target}
-        COMMAND ${lint_command} "@${list_file}"
+        COMMAND ${lint_command} ${on_demand_options} "@${list_file}"
         COMMENT "Linting the scene-resolution shaders of ${target}"
         VERBATIM)
     endif()
@@ -210,9 +227,16 @@ function(_scene_resolution_lint_shaders target owner sources)
   endif()
   if(lint_refusal)
     message(FATAL_ERROR "scene_resolution_patch_shaders: SCENE_RESOLUTION_LINT_SHADERS is on, "
-      "but there is no lint to run: ${lint_refusal}")
+      "but there is no lint to run: ${lint_refusal}; or configure with "
+      "-DSCENE_RESOLUTION_LINT_SHADERS=OFF to patch without linting")
   endif()
-  # One step per call: its list and stamp are numbered by the call.
+  set(options "")
+  if(fatal_warnings)
+    set(options --warnings-as-errors)
+  endif()
+  # One step per call: its list and stamp are numbered by the call. The lint
+  # runs directly, so its diagnostics reach the build log as it prints them,
+  # and a failed lint leaves the stamp out of date.
   _scene_resolution_unique_target(step_target "${target}_lint_shaders_step")
   string(MAKE_C_IDENTIFIER "${step_target}" step_name)
   list(JOIN sources "\n" listed)
@@ -222,7 +246,7 @@ function(_scene_resolution_lint_shaders target owner sources)
   list(LENGTH sources count)
   add_custom_command(
     OUTPUT "${stamp}"
-    COMMAND ${lint_command} "@${step_list}"
+    COMMAND ${lint_command} ${options} "@${step_list}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${sources} "${step_list}" ${lint_depends}
     COMMENT "Linting ${count} scene-resolution shaders of ${target}"
@@ -234,7 +258,8 @@ function(_scene_resolution_lint_shaders target owner sources)
 endfunction()
 
 function(scene_resolution_patch_shaders)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT_DIR;OUTPUT_VAR" "SHADERS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "LINT_WARNINGS_AS_ERRORS" "TARGET;OUTPUT_DIR;OUTPUT_VAR"
+    "SHADERS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "scene_resolution_patch_shaders: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -246,8 +271,19 @@ function(scene_resolution_patch_shaders)
   if(NOT arg_TARGET)
     message(FATAL_ERROR "scene_resolution_patch_shaders: TARGET <name> is required")
   endif()
+  # SHADERS with nothing after it is a list variable that is empty here.
   if(NOT DEFINED arg_SHADERS AND NOT "SHADERS" IN_LIST arg_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "scene_resolution_patch_shaders: SHADERS <file>... is required")
+  endif()
+  # Checked before anything is added to the target, so that the call's own
+  # message comes first and alone.
+  if(TARGET ${arg_TARGET})
+    get_target_property(imported ${arg_TARGET} IMPORTED)
+    get_target_property(aliased ${arg_TARGET} ALIASED_TARGET)
+    if(imported OR aliased)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: ${arg_TARGET} is an imported or "
+        "alias target; name a target built by this project")
+    endif()
   endif()
   if(NOT arg_OUTPUT_DIR)
     set(arg_OUTPUT_DIR "scene_shaders/${arg_TARGET}")
@@ -322,12 +358,6 @@ function(scene_resolution_patch_shaders)
     add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
   else()
     get_target_property(target_dir ${arg_TARGET} SOURCE_DIR)
-    get_target_property(imported ${arg_TARGET} IMPORTED)
-    get_target_property(aliased ${arg_TARGET} ALIASED_TARGET)
-    if(imported OR aliased)
-      message(FATAL_ERROR "scene_resolution_patch_shaders: ${arg_TARGET} is an imported or "
-        "alias target; name a target built by this project")
-    endif()
     if(outputs AND target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
       target_sources(${arg_TARGET} PRIVATE ${outputs})
     elseif(outputs)
@@ -340,7 +370,11 @@ function(scene_resolution_patch_shaders)
     endif()
   endif()
   set_property(TARGET ${arg_TARGET} APPEND PROPERTY SCENE_RESOLUTION_PATCHED_SHADERS ${outputs})
-  _scene_resolution_lint_shaders("${arg_TARGET}" "${owner}" "${sources}")
+  set(fatal_warnings OFF)
+  if(arg_LINT_WARNINGS_AS_ERRORS OR SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS)
+    set(fatal_warnings ON)
+  endif()
+  _scene_resolution_lint_shaders("${arg_TARGET}" "${owner}" "${sources}" ${fatal_warnings})
 
   if(arg_OUTPUT_VAR)
     set(${arg_OUTPUT_VAR} "${outputs}" PARENT_SCOPE)

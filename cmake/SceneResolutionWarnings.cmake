@@ -1,6 +1,7 @@
 # One place for the warning flags and the build-path independence of every
 # target this project compiles. Targets link it PRIVATE, behind
 # $<BUILD_INTERFACE:...>, so it never reaches an installed package.
+include_guard(GLOBAL)
 add_library(scene_resolution_warnings INTERFACE)
 if(MSVC)
   target_compile_options(scene_resolution_warnings INTERFACE /W4 /permissive-)
@@ -18,15 +19,3 @@ else()
   target_compile_options(scene_resolution_warnings INTERFACE
     "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
 endif()
-
-# scene_resolution_add_library(<name> <source>...)
-#
-# A static library of this project's build: C++20, the warnings above, and
-# its headers included by their path from the source root
-# ("platform/file_io.h").
-function(scene_resolution_add_library name)
-  add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-  target_compile_features(${name} PUBLIC cxx_std_20)
-  target_link_libraries(${name} PRIVATE $<BUILD_INTERFACE:scene_resolution_warnings>)
-endfunction()

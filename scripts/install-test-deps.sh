@@ -15,6 +15,8 @@ packages=(
   wine64               # runs the Windows build's tests
   libclang-rt-14-dev   # sanitizer and libFuzzer runtimes for clang
   util-linux           # prlimit and unshare: the out-of-memory and full-disk tests
+  pkgconf              # pkg-config: the package test of scene-resolution.pc
+  make                 # the CMake function's package test under Make
 )
 
 missing=()

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds the two programs (Release) and runs them on the bundled sample:
 # patches examples/sample_shader.hlsl and runs the mapping check catalogue.
+# Quiet when all goes well; a failed step is named, with the end of its
+# output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
 
-cmake --workflow --preset release >/dev/null
+quiet_step "configuring the release preset (cmake --preset release)" cmake --preset release
+quiet_step "building the release preset (cmake --build --preset release)" \
+  cmake --build --preset release
 
 build=build/release
 input=examples/sample_shader.hlsl

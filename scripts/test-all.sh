@@ -5,11 +5,25 @@
 # tests need when missing. Every preset runs even when an earlier one fails;
 # the exit status is non-zero when any failed.
 #
+# The output of every step is shown as it comes; when a step fails, the end
+# of its output is shown again at the end of that preset, with the step's
+# name, so the compiler's or the test's error need not be searched for.
+#
 # Arguments, if any, name the presets to run (default: all five).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
+source scripts/steps.sh
 
-scripts/install-test-deps.sh || exit
+logs=$(mktemp -d "${TMPDIR:-/tmp}/test-all.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
+
+status=0
+scripts/install-test-deps.sh 2>&1 | tee "$logs/install-test-deps" || status=${PIPESTATUS[0]}
+if [[ $status -ne 0 ]]; then
+  step_failed "installing the test packages (scripts/install-test-deps.sh)" "$status" \
+    "$logs/install-test-deps"
+  exit "$status"
+fi
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
@@ -21,9 +35,16 @@ started=$SECONDS
 for preset in "${presets[@]}"; do
   echo "=== ${preset}"
   preset_started=$SECONDS
-  if cmake --workflow --preset "${preset}" --fresh; then
+  log="$logs/${preset}"
+  status=0
+  cmake --workflow --preset "${preset}" --fresh 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+  if [[ $status -eq 0 ]]; then
     echo "=== ${preset}: passed in $((SECONDS - preset_started)) s"
   else
+    # cmake --workflow announces each step ("Executing workflow step 2 of 3:
+    # build preset \"ci-gcc\""); the last one announced is the one that failed.
+    step=$(sed -n 's/^Executing workflow step [0-9]* of [0-9]*: //p' "$log" | tail -n 1)
+    step_failed "preset ${preset}, step ${step:-before the first step}" "$status" "$log"
     echo "=== ${preset}: FAILED after $((SECONDS - preset_started)) s"
     failed+=("${preset}")
   fi

@@ -19,7 +19,7 @@
 # copied to this script's standard output and standard error.
 #
 # wine-run.sh --prepare only gets the prefix and the server ready; CTest
-# does that before its first test discovery (cmake/SceneResolutionGTest.cmake).
+# does that before its first test discovery (cmake/SceneResolutionWinePrefix.cmake).
 #
 # WINEPREFIX: the prefix to use (CTest sets one inside the build tree);
 # without it, a private prefix under the user's cache directory.

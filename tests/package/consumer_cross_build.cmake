@@ -8,14 +8,12 @@
 # WORK_DIR.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/package_test_common.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../missing_tool.cmake")
 
 find_program(mingw_cxx x86_64-w64-mingw32-g++-posix)
 if(NOT mingw_cxx)
-  if("$ENV{CI}" STREQUAL "true")
-    message(FATAL_ERROR "x86_64-w64-mingw32-g++-posix is missing (scripts/install-test-deps.sh installs it)")
-  endif()
-  message("package test skipped: x86_64-w64-mingw32-g++-posix is not installed")
-  return()
+  scene_resolution_skip_or_fail(
+    "x86_64-w64-mingw32-g++-posix is missing (scripts/install-test-deps.sh installs it)")
 endif()
 
 set(source "${WORK_DIR}/src")

@@ -37,11 +37,13 @@ expect_patched_by("${source}" "${build}" "${tool}" "${WORK_DIR}/by_hand")
 expect_renderer_runs("${build}")
 expect_no_work("${build}")
 
-# One shader edited: that one alone is patched again; nothing is relinked.
+# One shader edited: the call's shaders are linted again and that one alone
+# is patched again; nothing is relinked.
+set(lint_step "Linting 3 scene-resolution shaders of scene_renderer")
 file(TOUCH "${source}/shaders/bloom.hlsl")
 expect_build(touched "${build}")
 patch_step(bloom_step shaders/bloom.hlsl)
-expect_steps("${touched_out}" "${bloom_step}")
+expect_steps("${touched_out}" "${lint_step}" "${bloom_step}")
 expect_no_work("${build}")
 
 # A reinstalled patcher: every shader is patched again, and nothing else.
@@ -50,21 +52,37 @@ expect_build(retooled "${build}")
 expect_steps("${retooled_out}" ${all_patch_steps})
 expect_no_work("${build}")
 
-# A refused shader fails the build with the patcher's reason on a line of its
-# own, and fails the next build too: nothing it left behind counts as up to
-# date. The installed lint, run by scene_renderer_lint_shaders, then says
-# where and why. Put right, it is patched again, alone.
+# A refused shader fails the build in the lint step, with the installed
+# lint's diagnostics, before any patch step runs, and fails the next build
+# too. With the lint step turned off it fails in its patch step instead,
+# with the patcher's reason on a line of its own, and nothing it left behind
+# counts as up to date; scene_renderer_lint_shaders then says where and why.
+# Put right, it is linted and patched again, alone.
 function(expect_refused shader text reason diagnostic)
   file(READ "${source}/${shader}" original)
   file(WRITE "${source}/${shader}" "${text}")
   foreach(attempt IN ITEMS first second)
     build_consumer(refused "${build}")
+    string(FIND "${refused_out}" "\n${source}/${shader}:${diagnostic}\n" diagnostic_at)
+    if(refused_rc EQUAL 0 OR diagnostic_at EQUAL -1
+       OR NOT refused_out MATCHES "FAILED: [^\n]*${lint_stamp}"
+       OR refused_out MATCHES "Patching shader")
+      message(FATAL_ERROR "the ${attempt} build with a refused ${shader} exited with "
+        "${refused_rc}; expected a failure of the lint step, before any patch step, with "
+        "the line \"${source}/${shader}:${diagnostic}\":\n${refused_out}")
+    endif()
+  endforeach()
+
+  expect_success("turning the lint step off"
+    "${CMAKE_COMMAND}" -DSCENE_RESOLUTION_LINT_SHADERS=OFF "${build}")
+  foreach(attempt IN ITEMS first second)
+    build_consumer(refused "${build}")
     string(FIND "${refused_out}" "\n${reason}\n" reason_at)
     if(refused_rc EQUAL 0 OR reason_at EQUAL -1
        OR NOT refused_out MATCHES "FAILED: [^\n]*${patched_dir}/${shader}")
-      message(FATAL_ERROR "the ${attempt} build with a refused ${shader} exited with "
-        "${refused_rc}; expected a failure naming ${shader} and the line \"${reason}\":\n"
-        "${refused_out}")
+      message(FATAL_ERROR "the ${attempt} build without the lint step with a refused ${shader} "
+        "exited with ${refused_rc}; expected a failure naming ${shader} and the line "
+        "\"${reason}\":\n${refused_out}")
     endif()
   endforeach()
 
@@ -75,13 +93,17 @@ function(expect_refused shader text reason diagnostic)
       "${lint_rc}; expected a failure and the line \"${source}/${shader}:${diagnostic}\":\n"
       "${lint_out}")
   endif()
+  expect_success("turning the lint step on"
+    "${CMAKE_COMMAND}" -DSCENE_RESOLUTION_LINT_SHADERS=ON "${build}")
 
   file(WRITE "${source}/${shader}" "${original}")
   expect_build(restored "${build}")
   patch_step(restored_step "${shader}")
-  expect_steps("${restored_out}" "${restored_step}")
+  expect_steps("${restored_out}" "${lint_step}" "${restored_step}")
 endfunction()
 
+# The stamp of the lint step, as Ninja names it in a failure.
+set(lint_stamp "scene_shaders_lint/scene_renderer_lint_shaders_step.stamp")
 expect_refused(shaders/bloom.hlsl
   "// Hand-edited: the emitter's helper is gone.\n#define ZEMRA_RECOMP\nfloat4 shaderMain() : SV_Target0 { return 0.0; }\n"
   "Scene-resolution sampling helper is not the audited emitter contract"

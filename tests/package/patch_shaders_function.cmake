@@ -36,13 +36,17 @@ function(configure_project var dir)
 endfunction()
 
 # expect_configure_refusal(<what> <result var> <message>): configuring failed
-# and said <message>; CMake rewraps messages, so whitespace is not compared.
+# with one error, the function's own, that said <message>; CMake rewraps
+# messages, so whitespace is not compared.
 function(expect_configure_refusal what var message)
   string(REGEX REPLACE "[ \t\n]+" " " said "${${var}_out}")
   string(FIND "${said}" "${message}" at)
-  if(${var}_rc EQUAL 0 OR at EQUAL -1)
+  string(REGEX MATCHALL "CMake Error" errors "${${var}_out}")
+  list(LENGTH errors error_count)
+  if(${var}_rc EQUAL 0 OR at EQUAL -1 OR NOT error_count EQUAL 1
+     OR NOT said MATCHES "CMake Error at [^:]*:[0-9]+ \\(message\\): scene_resolution_patch_shaders: ")
     message(FATAL_ERROR "${what}: configuring exited with ${${var}_rc}; expected a failure "
-      "saying \"${message}\":\n${${var}_out}")
+      "with the one error of scene_resolution_patch_shaders saying \"${message}\":\n${${var}_out}")
   endif()
 endfunction()
 
@@ -140,7 +144,11 @@ set(refusals
   "output_var_without_value|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUT_VAR)|OUTPUT_VAR is given without a value"
   "output_dir_without_value|scene_resolution_patch_shaders(TARGET t OUTPUT_DIR SHADERS shaders/a.hlsl)|OUTPUT_DIR is given without a value"
   "target_without_value|scene_resolution_patch_shaders(TARGET SHADERS shaders/a.hlsl)|TARGET is given without a value"
-  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, OUTPUT_DIR, OUTPUT_VAR) and names no file"
+  "imported_library|add_library(prebuilt STATIC IMPORTED)\nscene_resolution_patch_shaders(TARGET prebuilt SHADERS shaders/a.hlsl)|prebuilt is an imported or alias target"
+  "imported_program|add_executable(tool IMPORTED GLOBAL)\nscene_resolution_patch_shaders(TARGET tool SHADERS shaders/a.hlsl)|tool is an imported or alias target"
+  "alias_of_program|add_executable(real_tool IMPORTED)\nadd_executable(Tool::real ALIAS real_tool)\nscene_resolution_patch_shaders(TARGET Tool::real SHADERS shaders/a.hlsl)|Tool::real is an imported or alias target"
+  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS) and names no file"
+  "keyword_after_last_shader|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/deep/b.hlsl DEPENDS)|\"DEPENDS\" in SHADERS looks like a misspelt keyword"
   "keyword_in_lower_case|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl output_dir x)|\"output_dir\" in SHADERS looks like a misspelt keyword"
   "lint_target_taken|add_custom_target(t_lint_shaders)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|a target t_lint_shaders exists already")
 foreach(row IN LISTS refusals)
@@ -159,6 +167,29 @@ set(dir "${WORK_DIR}/no_patcher")
 write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
 configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=")
 expect_configure_refusal("no patcher" refused "find_package(SceneResolution CONFIG REQUIRED)")
+
+# SHADERS from a list variable that is empty: the call configures, makes its
+# target and adds no step; OUTPUT_VAR and the property hold nothing.
+set(dir "${WORK_DIR}/no_shaders")
+write_project("${dir}" "
+set(no_shaders \"\")
+set(outputs stale)
+scene_resolution_patch_shaders(TARGET t SHADERS \${no_shaders} OUTPUT_VAR outputs)
+get_target_property(property t SCENE_RESOLUTION_PATCHED_SHADERS)
+if(NOT property)
+  set(property \"\")
+endif()
+file(WRITE \"\${CMAKE_CURRENT_BINARY_DIR}/outputs.txt\" \"[\${outputs}] [\${property}]\\n\")
+")
+configure_project(no_shaders "${dir}")
+if(NOT no_shaders_rc EQUAL 0)
+  message(FATAL_ERROR "a call with an empty SHADERS list was refused:\n${no_shaders_out}")
+endif()
+expect_file_list("${dir}/build/outputs.txt" "[] []\n")
+expect_build(no_shaders "${dir}/build")
+if(no_shaders_out MATCHES "Patching|Linting")
+  message(FATAL_ERROR "a call without shaders patched or linted something:\n${no_shaders_out}")
+endif()
 
 # A word in capitals that names a file is a shader, not a misspelt keyword.
 set(dir "${WORK_DIR}/capital_shader")
@@ -200,12 +231,12 @@ function(expect_in_log what log text)
   endif()
 endfunction()
 
-# Without SCENE_RESOLUTION_LINT_SHADERS the build fails on the patcher's one
+# With SCENE_RESOLUTION_LINT_SHADERS=OFF the build fails on the patcher's one
 # line; the lint target then tells where and why.
 set(dir "${WORK_DIR}/lint_on_demand")
 write_project("${dir}" "${lint_project}")
 file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
-configure_project(on_demand "${dir}")
+configure_project(on_demand "${dir}" -DSCENE_RESOLUTION_LINT_SHADERS=OFF)
 if(NOT on_demand_rc EQUAL 0)
   message(FATAL_ERROR "configuring ${dir} failed:\n${on_demand_out}")
 endif()
@@ -216,7 +247,7 @@ endif()
 expect_in_log("building" "${refused_out}"
   "Scene-resolution sampling helper is not the audited emitter contract")
 if(refused_out MATCHES "Linting")
-  message(FATAL_ERROR "the lint ran as part of the build although not asked to:\n${refused_out}")
+  message(FATAL_ERROR "the lint ran as part of the build although turned off:\n${refused_out}")
 endif()
 run(lint "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
 if(lint_rc EQUAL 0)
@@ -230,10 +261,10 @@ if(NOT EXISTS "${dir}/build/generated/g.hlsl")
   message(FATAL_ERROR "t_lint_shaders did not generate the shader it lints")
 endif()
 
-# With it, the lint runs before the patch steps, so the refused shader fails
-# the build with its diagnostics and is never patched; the shader put
-# right, the build succeeds with the warning in its log; an edited shader is
-# linted again and patched alone.
+# By default the lint runs before the patch steps, so the refused shader
+# fails the build with its diagnostics and is never patched, not even on the
+# next build; the shader put right, the build succeeds with the warning in
+# its log; an edited shader is linted again and patched alone.
 set(dir "${WORK_DIR}/lint_in_build")
 write_project("${dir}" "${lint_project}")
 file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
@@ -241,18 +272,21 @@ string(REPLACE "${WORK_DIR}/lint_on_demand/" "${WORK_DIR}/lint_in_build/"
   in_build_diagnostics "${on_demand_diagnostics}")
 string(REPLACE "${WORK_DIR}/lint_on_demand/" "${WORK_DIR}/lint_in_build/"
   in_build_warning "${on_demand_warning}")
-configure_project(in_build "${dir}" -DSCENE_RESOLUTION_LINT_SHADERS=ON)
+configure_project(in_build "${dir}")
 if(NOT in_build_rc EQUAL 0)
   message(FATAL_ERROR "configuring ${dir} failed:\n${in_build_out}")
 endif()
-build_consumer(refused "${dir}/build")
-if(refused_rc EQUAL 0)
-  message(FATAL_ERROR "a refused shader did not fail the build:\n${refused_out}")
-endif()
-expect_in_log("building with the lint" "${refused_out}" "${in_build_diagnostics}")
-if(refused_out MATCHES "Patching shader shaders/refused.hlsl")
-  message(FATAL_ERROR "the refused shader was patched before the lint failed:\n${refused_out}")
-endif()
+foreach(attempt IN ITEMS first second)
+  build_consumer(refused "${dir}/build")
+  if(refused_rc EQUAL 0)
+    message(FATAL_ERROR "the ${attempt} build with a refused shader succeeded:\n${refused_out}")
+  endif()
+  expect_in_log("the ${attempt} build with the lint" "${refused_out}" "${in_build_diagnostics}")
+  if(refused_out MATCHES "Patching shader shaders/refused.hlsl"
+     OR EXISTS "${dir}/build/scene_shaders/t/shaders/refused.hlsl")
+    message(FATAL_ERROR "the refused shader was patched before the lint failed:\n${refused_out}")
+  endif()
+endforeach()
 file(WRITE "${dir}/shaders/refused.hlsl" "${shader_text}")
 expect_build(fixed "${dir}/build")
 expect_in_log("building with the lint" "${fixed_out}" "${in_build_warning}")
@@ -266,15 +300,73 @@ if(GENERATOR MATCHES "Ninja")
   expect_no_work("${dir}/build")
 endif()
 
-# No lint to be found: the on-demand target says so when built, and asking
-# for the lint in the build is a configure-time error.
+# A warning made fatal, by the call's LINT_WARNINGS_AS_ERRORS or for every
+# call by SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS: the build fails with the
+# warning in its log, and the call's shaders are not patched.
+set(fatal_cases
+  "keyword|LINT_WARNINGS_AS_ERRORS|"
+  "option||-DSCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS=ON")
+foreach(case IN LISTS fatal_cases)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 keyword)
+  list(GET case 2 option)
+  set(dir "${WORK_DIR}/lint_fatal_${name}")
+  write_project("${dir}" "
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/warned.hlsl ${keyword})
+scene_resolution_patch_shaders(TARGET other SHADERS shaders/deep/b.hlsl)
+")
+  file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+  string(REPLACE "byte_order_mark.hlsl:" "${dir}/shaders/warned.hlsl:" fatal_warning
+    "${warned_diagnostics}")
+  configure_project(fatal "${dir}" ${option})
+  if(NOT fatal_rc EQUAL 0)
+    message(FATAL_ERROR "configuring ${dir} failed:\n${fatal_out}")
+  endif()
+  build_consumer(fatal "${dir}/build")
+  if(fatal_rc EQUAL 0)
+    message(FATAL_ERROR "${name}: a lint warning made fatal did not fail the build:\n${fatal_out}")
+  endif()
+  expect_in_log("${name}: building with fatal warnings" "${fatal_out}" "${fatal_warning}")
+  foreach(output IN ITEMS shaders/a.hlsl shaders/warned.hlsl)
+    if(EXISTS "${dir}/build/scene_shaders/t/${output}")
+      message(FATAL_ERROR "${name}: ${output} was patched although the lint failed:\n${fatal_out}")
+    endif()
+  endforeach()
+  # Without the warning the same build succeeds.
+  file(WRITE "${dir}/shaders/warned.hlsl" "${shader_text}")
+  expect_build(fatal_fixed "${dir}/build")
+  if(NOT EXISTS "${dir}/build/scene_shaders/t/shaders/warned.hlsl")
+    message(FATAL_ERROR "${name}: the shader put right was not patched:\n${fatal_fixed_out}")
+  endif()
+endforeach()
+# The keyword is the call's own: the same warning in a call without it is
+# shown and the build succeeds.
+set(dir "${WORK_DIR}/lint_warning_shown")
+write_project("${dir}" "
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl LINT_WARNINGS_AS_ERRORS)
+scene_resolution_patch_shaders(TARGET other SHADERS shaders/warned.hlsl)
+")
+file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+string(REPLACE "byte_order_mark.hlsl:" "${dir}/shaders/warned.hlsl:" shown_warning
+  "${warned_diagnostics}")
+configure_project(shown "${dir}")
+if(NOT shown_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${shown_out}")
+endif()
+expect_build(shown "${dir}/build")
+expect_in_log("a warning in a call without LINT_WARNINGS_AS_ERRORS" "${shown_out}" "${shown_warning}")
+
+# No lint to be found: the on-demand target says so when built, and the lint
+# step, on by default, is a configure-time error.
 set(lonely "${WORK_DIR}/lonely_patcher")
 file(MAKE_DIRECTORY "${lonely}")
 get_filename_component(tool_name "${TOOL}" NAME)
 file(COPY_FILE "${TOOL}" "${lonely}/${tool_name}")
 set(dir "${WORK_DIR}/no_lint")
 write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
-configure_project(no_lint "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}")
+configure_project(no_lint "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}"
+  -DSCENE_RESOLUTION_LINT_SHADERS=OFF)
 if(NOT no_lint_rc EQUAL 0)
   message(FATAL_ERROR "configuring without a lint failed:\n${no_lint_out}")
 endif()
@@ -284,7 +376,6 @@ if(lint_rc EQUAL 0 OR NOT lint_out MATCHES "SCENE_RESOLUTION_SHADER_LINT_EXECUTA
 endif()
 set(dir "${WORK_DIR}/no_lint_in_build")
 write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
-configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}"
-  -DSCENE_RESOLUTION_LINT_SHADERS=ON)
+configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}")
 expect_configure_refusal("no lint, lint in the build" refused
   "SCENE_RESOLUTION_LINT_SHADERS is on, but there is no lint to run")
