@@ -8,6 +8,7 @@
 # mount goes away with the test whatever happens.
 #   INNER  set when this script runs inside that namespace
 include("${CMAKE_CURRENT_LIST_DIR}/patcher_test_common.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../missing_tool.cmake")
 
 if(NOT INNER)
   find_program(unshare unshare)
@@ -28,11 +29,7 @@ if(NOT INNER)
     endif()
   endif()
   if(why)
-    if("$ENV{CI}" STREQUAL "true")
-      message(FATAL_ERROR "${why}")
-    endif()
-    message("test skipped: ${why}")
-    return()
+    scene_resolution_skip_or_fail("${why}")
   endif()
   execute_process(
     COMMAND "${unshare}" ${namespace_flags} "${CMAKE_COMMAND}" -DINNER=ON
