@@ -19,10 +19,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shader_patch/shader_file.h"
 #include "shader_patch/shader_lint.h"
+#include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_file_list.h"
+#include "shader_patch/shader_lint_reporter.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -33,7 +37,8 @@ constexpr std::string_view kUsage =
     "(@LIST: the FILEs named in LIST, one per line)\n";
 
 // The largest file list read.
-constexpr std::size_t kMaxFileListBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxFileListMiB = 64;
+constexpr std::size_t kMaxFileListBytes = kMaxFileListMiB << 20;
 
 struct Totals {
   bool refused = false;  // a file would be refused or could not be read
@@ -44,14 +49,17 @@ void Print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintReadError(std::string_view path, std::string_view what, int error) {
-  std::string line(path);
-  line += ":1:1: error: ";
-  line += what;
-  line += ": ";
-  line += error != 0 ? SystemErrorText(error) : std::string("read error");
-  line += '\n';
-  Print(line);
+// Prints the one diagnostic of rule `kId` about the file `path` as a whole.
+template <LintId kId, typename... Args>
+void PrintFileError(std::string_view path, const Args&... args) {
+  LintReporter reporter;
+  reporter.Report<kId>(InFile(0), args...);
+  Print(
+      RenderLintDiagnostics(std::move(reporter).Finish(path, {}).diagnostics));
+}
+
+std::string ErrorText(int error) {
+  return error != 0 ? SystemErrorText(error) : std::string("read error");
 }
 
 // Reads `path` whole, at most `byte_limit` bytes, into `text`; `size`
@@ -61,14 +69,14 @@ bool ReadFile(const std::string& path, std::size_t byte_limit,
   errno = 0;
   const ShaderFile file = OpenShaderFileForReading(path.c_str());
   if (!file) {
-    PrintReadError(path, "cannot open the file", errno);
+    PrintFileError<LintId::kCannotOpen>(path, ErrorText(errno));
     return false;
   }
   size = ShaderFileSize(file.get());
   errno = 0;
   if (!ReadShaderFile(file.get(), byte_limit,
                       std::min(size.value_or(0), byte_limit), text)) {
-    PrintReadError(path, "cannot read the file", errno);
+    PrintFileError<LintId::kCannotRead>(path, ErrorText(errno));
     return false;
   }
   return true;
@@ -125,7 +133,8 @@ int Lint(int argc, char** argv) {
         continue;
       }
       if (list.size() > kMaxFileListBytes) {
-        Print(list_path + ":1:1: error: the file list is larger than 64 MiB\n");
+        PrintFileError<LintId::kFileListTooLarge>(
+            list_path, std::to_string(kMaxFileListMiB));
         totals.refused = true;
         continue;
       }
