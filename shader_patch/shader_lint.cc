@@ -53,6 +53,14 @@ constexpr std::size_t kPatchedFirstLine =
     static_cast<std::size_t>(std::count(kSceneResolutionPreamble.begin(),
                                         kSceneResolutionPreamble.end(), '\n'));
 
+// The guard symbol that stands first in the preamble, and its place there.
+constexpr std::string_view kPreambleGuard = kSceneResolutionBufferName;
+constexpr std::size_t kPreambleGuardAt =
+    kSceneResolutionPreamble.find(kPreambleGuard);
+static_assert(kPreambleGuardAt != kNotFound &&
+              kSceneResolutionPreamble.substr(0, kPreambleGuardAt)
+                      .find(kSceneSymbolPrefix) == kNotFound);
+
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 bool IsIdentifierByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -156,10 +164,12 @@ void CheckByteOrderMark(std::string_view source, LintReporter& reporter) {
 }
 
 // Every carriage return not followed by a line feed. When a "//" comment
-// stands in front of it on its line and text follows it, that text joins the
-// comment once the carriage return is removed.
+// stands in front of it on its line, or the removal makes one of a '/' on
+// either side, and text follows it, that text joins the comment once the
+// carriage return is removed.
 void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
   std::size_t next_line_feed = source.find('\n');
+  std::size_t line_start = 0;
   std::size_t comment = kNotFound;  // the first "//" of the line, once found
   std::size_t searched = 0;  // the line holds no "//" starting in front of this
   // Carriage returns in a row are stepped over one by one, without a search.
@@ -172,13 +182,22 @@ void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
        at = next_return(at)) {
     if (at + 1 < source.size() && source[at + 1] == '\n') continue;
     while (next_line_feed < at) {
-      searched = next_line_feed + 1;
+      line_start = searched = next_line_feed + 1;
       comment = kNotFound;
       next_line_feed = source.find('\n', searched);
     }
     if (comment == kNotFound && searched < at) {
       comment = source.substr(0, at).find("//", searched);
       searched = at;
+    }
+    // "/\r/": the removal makes a "//" of the '/' on either side of this
+    // carriage return and of those in a row with it.
+    if (comment == kNotFound && at + 1 < source.size() &&
+        source[at + 1] == '/') {
+      std::size_t before = at;
+      while (before > line_start && source[before - 1] == '\r') --before;
+      if (before > line_start && source[before - 1] == '/')
+        comment = before - 1;
     }
     reporter.Report<LintId::kLoneCarriageReturn>(InFile(at));
     if (comment != kNotFound) {
@@ -227,8 +246,7 @@ PatchFindings ScanForPatch(std::string_view text) {
   return found;
 }
 
-void CheckGuardSymbols(std::string_view text, const PatchFindings& found,
-                       LintReporter& reporter) {
+void CheckGuardSymbols(const PatchFindings& found, LintReporter& reporter) {
   for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
     if (guard.symbol == kSceneSymbolPrefix) {
       reporter.Report<LintId::kGuardSymbolPrefix>(InText(guard.at),
@@ -236,11 +254,47 @@ void CheckGuardSymbols(std::string_view text, const PatchFindings& found,
     } else {
       reporter.Report<LintId::kGuardBufferName>(InText(guard.at), guard.symbol);
     }
-    if (&guard == &found.guard_symbols.front() &&
-        text.substr(0, kSceneResolutionPreamble.size()) ==
-            kSceneResolutionPreamble) {
-      reporter.Report<LintId::kPatchedPreamble>(InText(0));
+  }
+}
+
+// Where kSceneResolutionPreamble begins in `text`, or kNotFound. Each copy
+// of it holds a guard symbol at a fixed place, so only those places are
+// compared, none twice.
+std::size_t PatchedPreambleAt(std::string_view text,
+                              const PatchFindings& found) {
+  for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
+    if (guard.symbol != kPreambleGuard || guard.at < kPreambleGuardAt) continue;
+    const std::size_t start = guard.at - kPreambleGuardAt;
+    if (text.substr(start, kSceneResolutionPreamble.size()) ==
+        kSceneResolutionPreamble) {
+      return start;
     }
+  }
+  return kNotFound;
+}
+
+// The marker, found, but every time behind a "//" on its line.
+void CheckMarkerInComments(std::string_view text, const PatchFindings& found,
+                           LintReporter& reporter) {
+  std::size_t next_line_feed = text.find('\n');
+  std::size_t comment = kNotFound;  // the first "//" of the line, once found
+  std::size_t searched = 0;  // the line holds no "//" starting in front of this
+  for (std::size_t at = found.scan.marker; at != kNotFound;
+       at = text.find(kEmitterMarker, at + kEmitterMarker.size())) {
+    while (next_line_feed < at) {
+      searched = next_line_feed + 1;
+      comment = kNotFound;
+      next_line_feed = text.find('\n', searched);
+    }
+    if (comment == kNotFound) {
+      comment = text.substr(0, at).find("//", searched);
+      searched = at;
+    }
+    if (comment == kNotFound) return;
+  }
+  if (found.scan.marker != kNotFound) {
+    reporter.Report<LintId::kMarkerInComment>(InText(found.scan.marker),
+                                              kEmitterMarker);
   }
 }
 
@@ -483,9 +537,16 @@ ShaderLintResult DiagnoseShaderSource(std::string_view path,
   std::string storage;
   const std::string_view text = Normalise(source, storage);
   const PatchFindings found = ScanForPatch(text);
+  // Everything else about a patched file follows from its being patched.
+  if (const std::size_t preamble = PatchedPreambleAt(text, found);
+      preamble != kNotFound) {
+    reporter.Report<LintId::kAlreadyPatched>(InText(preamble));
+    return std::move(reporter).Finish(path, source);
+  }
   CheckByteOrderMark(source, reporter);
-  CheckGuardSymbols(text, found, reporter);
+  CheckGuardSymbols(found, reporter);
   CheckContract(text, found, reporter);
+  CheckMarkerInComments(text, found, reporter);
   CheckRewrittenExpressions(text, found, reporter);
   CheckOtherPixelPosForms(text, found, reporter);
   CheckSpecConstants(text, reporter);

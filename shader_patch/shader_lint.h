@@ -18,6 +18,10 @@
 // Errors, one per cause and place:
 //   - the source is empty, or above kMaxShaderSourceBytes (with its size);
 //     nothing else is examined then;
+//   - the source is patched already: its text without carriage returns
+//     contains kSceneResolutionPreamble, which the patcher puts in front of
+//     its output; one error where the preamble begins, and nothing else is
+//     examined then;
 //   - each occurrence of kSceneResolutionBufferName or kSceneSymbolPrefix;
 //   - kAuditedSamplingHelper missing: at the first byte where each definition
 //     of its function differs from it (with the expected and the found
@@ -25,12 +29,15 @@
 //   - kAuditedSamplingHelper a second time (a note gives the first place);
 //   - kEmitterMarker missing.
 // Warnings:
+//   - kEmitterMarker present, but each time behind a "//" on its line (at the
+//     first place);
 //   - a rewritten kGuestPixelPosExpression that continues into an
 //     identifier, or begins inside one;
 //   - iPos with g_PixelPosScale in a form the rewrite does not match (other
 //     spacing or components, operands swapped, split over lines);
-//   - a lone carriage return, with a note at the "//" in front of it on its
-//     line whose comment takes in the text behind it once it is removed;
+//   - a lone carriage return, with a note where a "//" comment begins that
+//     takes in the text behind it once it is removed: a "//" in front of it
+//     on its line, or one that the removal makes of a '/' on either side;
 //   - a byte-order mark;
 //   - no g_SpecConstantsRuntime, which kSpecConstantsAccessor returns, or a
 //     definition of g_SpecConstants(), which kSpecConstantsAccessor defines.

@@ -27,11 +27,11 @@ enum class LintId : std::uint8_t {
   kSourceEmpty,
   kSourceTooLarge,
   kStreamTooLarge,
+  kAlreadyPatched,
   kUtf8ByteOrderMark,
   kUtf16ByteOrderMark,
   kGuardBufferName,
   kGuardSymbolPrefix,
-  kPatchedPreamble,
   kHelperDiffers,
   kHelperCutShort,
   kExpectedLine,
@@ -40,6 +40,7 @@ enum class LintId : std::uint8_t {
   kHelperTwice,
   kHelperFirstPlace,
   kMarkerMissing,
+  kMarkerInComment,
   kExpressionIntoIdentifier,
   kExpressionFromIdentifier,
   kUnmatchedProduct,
@@ -87,6 +88,10 @@ inline constexpr LintRule kLintRules[] = {
     {LintId::kStreamTooLarge, LintSeverity::kError, kRepeatsNever,
      "the source is more than {0} bytes, above the patcher's limit of {0} "
      "bytes (4 MiB)"},
+    {LintId::kAlreadyPatched, LintSeverity::kError, kRepeatsNever,
+     "the file is patched already: here begins the preamble that "
+     "scene_shader_patch puts in front of its output, so the patcher refuses "
+     "the file; patch the emitter-written source instead"},
     {LintId::kUtf8ByteOrderMark, LintSeverity::kWarning, kRepeatsNever,
      "UTF-8 byte-order mark; the patch keeps it behind its preamble, on line "
      "{0} of the patched shader, where the compiler takes it for text"},
@@ -99,9 +104,6 @@ inline constexpr LintRule kLintRules[] = {
     {LintId::kGuardSymbolPrefix, LintSeverity::kError, kRepeatsGuardSymbols,
      "{0:name} begins the names of the patcher's own symbols; the patcher "
      "takes a source that contains it for one patched already"},
-    {LintId::kPatchedPreamble, LintSeverity::kNote, kRepeatsNever,
-     "the file begins with the patcher's preamble: it is the output of "
-     "scene_shader_patch, not an emitter-written source"},
     {LintId::kHelperDiffers, LintSeverity::kError, kRepeatsHelperDefinitions,
      "this definition of {0:name} is not the audited emitter helper: it "
      "differs here"},
@@ -123,6 +125,10 @@ inline constexpr LintRule kLintRules[] = {
     {LintId::kMarkerMissing, LintSeverity::kError, kRepeatsNever,
      "the emitter marker {0:name} is missing; the patcher takes only sources "
      "that contain it"},
+    {LintId::kMarkerInComment, LintSeverity::kWarning, kRepeatsNever,
+     "the emitter marker {0:name} stands only inside '//' comments; the "
+     "patcher, blind to comments, takes the source all the same, but the "
+     "compiler does not see the definition"},
     {LintId::kExpressionIntoIdentifier, LintSeverity::kWarning,
      kRepeatsInsideIdentifiers,
      "{0:name} continues into the identifier {1:name}; the patch rewrites it "

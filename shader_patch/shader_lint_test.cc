@@ -246,6 +246,13 @@ std::vector<Found> Diagnose(std::string_view source) {
 // arguments, and each note behind its error or warning.
 TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
   const std::string clean = CleanSource();
+  std::string patched;
+  std::string reason;
+  ASSERT_TRUE(PatchSceneResolutionShader(clean, patched, reason));
+  patched += kSpecConstantsAccessor;
+  std::string patched_crlf;
+  for (const char c : patched)
+    patched_crlf += c == '\n' ? "\r\n" : std::string(1, c);
   const std::string helper = Text(kAuditedSamplingHelper);
   const std::string marker =
       Text(kEmitterMarker) + "\ng_SpecConstantsRuntime\n";
@@ -315,6 +322,46 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
          {"iPos.xy * g_PixelPosScale",
           "g_PixelPosScale" + std::string(145, 'a') + "...",
           "g_SrScenePixelScale" + std::string(141, 'a') + "..."}}}},
+      {"a patched file: one error, nothing that follows from it",
+       patched,
+       {{LintId::kAlreadyPatched, 1, 1, {}}}},
+      {"a patched file with CR LF line ends, behind a comment",
+       "// copied\r\n" + patched_crlf,
+       {{LintId::kAlreadyPatched, 2, 1, {}}}},
+      {"a preamble with one byte changed is no patched file",
+       "x" + Text(kSceneResolutionPreamble).substr(1) + clean,
+       {{LintId::kGuardBufferName, 1, 4, {"SrSceneResolution"}},
+        {LintId::kGuardBufferName, 2, 9, {"SrSceneResolution"}},
+        {LintId::kGuardSymbolPrefix, 4, 12, {"g_SrScene"}},
+        {LintId::kGuardSymbolPrefix, 5, 11, {"g_SrScene"}},
+        {LintId::kGuardSymbolPrefix, 6, 11, {"g_SrScene"}}}},
+      {"the marker only in comments",
+       "x; // " + Text(kEmitterMarker) + "\n// " + Text(kEmitterMarker) +
+           clean.substr(kEmitterMarker.size()),
+       {{LintId::kMarkerInComment, 1, 7, {"#define ZEMRA_RECOMP"}}}},
+      {"the marker in a comment and in code",
+       "// " + clean + "\n" + Text(kEmitterMarker),
+       {}},
+      {"the marker behind a comment of the line before", "//\n" + clean, {}},
+      {"a lone carriage return between two slashes",
+       clean + "g = 1.0 /\r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kJoinedIntoComment, 9, 9, {}}}},
+      {"carriage returns in a row between two slashes",
+       clean + "g = 1.0 /\r\r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kLoneCarriageReturn, 9, 11, {}},
+        {LintId::kJoinedIntoComment, 9, 9, {}}}},
+      {"a lone carriage return behind a slash and a space",
+       clean + "g = 1.0 / \r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 9, 11, {}}}},
+      {"a slash on the line before is no comment",
+       clean + "g = 1.0 /\n\r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 10, 1, {}}}},
+      {"a comment in front of two slashes",
+       clean + "a; // x /\r/ y\n",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kJoinedIntoComment, 9, 4, {}}}},
       {"the accessor defined",
        clean + "uint g_SpecConstants ( ) {}",
        {{LintId::kOwnAccessor,
