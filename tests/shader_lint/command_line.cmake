@@ -56,6 +56,21 @@ expect_status(1)
 expect_stdout_text("-w.hlsl:1:1: error: the source is empty; the patcher refuses an empty shader\n")
 expect_stderr_text("")
 
+begin_case("an option's name after --")
+run_lint(-- --warnings-as-errors)
+expect_status(1)
+expect_stdout_text("--warnings-as-errors:1:1: error: cannot open the file: No such file or directory\n")
+expect_stderr_text("")
+
+# A lone "-" and a lone "@" are file names: "-" is no option and not standard
+# input, "@" no file list.
+file(COPY_FILE "${FIXTURES}/empty.hlsl" "${WORK_DIR}/-")
+begin_case("- and @ as files")
+run_lint(- @)
+expect_status(1)
+expect_stdout_text("-:1:1: error: the source is empty; the patcher refuses an empty shader\n@:1:1: error: cannot open the file: No such file or directory\n")
+expect_stderr_text("")
+
 file(WRITE "${WORK_DIR}/none.txt" "")
 begin_case("an empty file list")
 run_lint(@none.txt)
