@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,8 +34,9 @@ struct ShaderLintResult {
   // reporting breaking ties; a repeat group's kNotShown note behind the
   // diagnostics reported at its place.
   std::vector<LintDiagnostic> diagnostics;
-  // Every error and warning reported, shown or not. `errors` is non-zero
-  // exactly when the patcher refuses the source.
+  // Every error and warning reported, shown or not. For a source that
+  // DiagnoseShaderSource() diagnosed, `errors` is non-zero exactly when the
+  // patcher refuses it.
   std::size_t errors = 0;
   std::size_t warnings = 0;
 };
