@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Times scene_shader_lint against scene_shader_patch, whole processes side by
-# side in one hyperfine run per input, on 4 MiB sources that are the lint's
-# worst cases: a clean head (the lint's clean fixture) followed by nothing
-# but pixel-position expressions back to back, by guard symbols, or by lone
-# carriage returns.
+# side in one hyperfine run per input, on sources of 0.5, 1, 2 and 4 MiB that
+# are the lint's worst cases: a head, then one unit repeated up to the size.
+# The head is the lint's clean fixture, followed by pixel-position
+# expressions back to back, guard symbols, lone carriage returns, or the
+# accessor's name with a '(' that nothing closes; or the marker line alone,
+# followed by the helper's name with a '(' that nothing closes, or by
+# definitions of the helper's name on one line.
 #
-# Goal: the lint within 10x of the patcher on each input (both are linear).
+# Goals: the lint within 5x of the patcher on each input, and its time at
+# most 2.5x per doubling of the size (both are linear).
 #
 # Usage: bench/lint_vs_patcher.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build/bench, as built by `cmake --build --preset bench`.
@@ -22,26 +26,46 @@ command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-head=tests/shader_lint/fixtures/clean.hlsl
-limit=4194304
-fill=$(( limit - $(wc -c < "$head") ))
+clean=tests/shader_lint/fixtures/clean.hlsl
+printf '#define ZEMRA_RECOMP\n' > "$work/marker.hlsl"
+marker=$work/marker.hlsl
 
-# make_input <name> <unit>: the head, then <unit> repeated up to 4 MiB
-# (`yes` ends on the closed pipe).
+# make_input <file> <size> <head> <unit>: <head>, then <unit> repeated up to
+# <size> bytes (`yes` ends on the closed pipe).
 make_input() {
-  { cat "$head"; yes "$2" | tr -d '\n' | head -c "$fill" || true; } > "$work/$1.hlsl"
+  local fill=$(( $2 - $(wc -c < "$3") ))
+  { cat "$3"; yes "$4" | tr -d '\n' | head -c "$fill" || true; } > "$1"
 }
-make_input expressions 'iPos.xy * g_PixelPosScale'
-make_input guard_symbols 'g_SrScene'
-make_input lone_carriage_returns $'\r'
 
-for input in expressions guard_symbols lone_carriage_returns; do
-  file=$work/$input.hlsl
-  echo "== $input: $(wc -c < "$file") bytes"
-  hyperfine -N -i --warmup 5 --runs 50 --export-csv "$work/$input.csv" \
-    -n scene_shader_lint "$lint $file" \
-    -n scene_shader_patch "$patcher $file $work/patched.hlsl"
-  awk -F, 'NR > 1 { mean[$1] = $2 }
-    END { printf "scene_shader_lint / scene_shader_patch: %.2f (goal: at most 10)\n",
-          mean["scene_shader_lint"] / mean["scene_shader_patch"] }' "$work/$input.csv"
+inputs=(
+  "expressions|$clean|iPos.xy * g_PixelPosScale"
+  "guard_symbols|$clean|g_SrScene"
+  "lone_carriage_returns|$clean|"$'\r'
+  "unclosed_accessor_calls|$clean|g_SpecConstants("
+  "unclosed_helper_calls|$marker|getGuestTexture2DDimensions("
+  "helper_definitions_on_one_line|$marker|getGuestTexture2DDimensions(){} "
+)
+for row in "${inputs[@]}"; do
+  IFS='|' read -r input head unit <<< "$row"
+  previous=""
+  for kib in 512 1024 2048 4096; do
+    file=$work/$input.$kib.hlsl
+    make_input "$file" $(( kib * 1024 )) "$head" "$unit"
+    printf "== %s, %s bytes: " "$input" "$(wc -c < "$file")"
+    hyperfine -N -i --warmup 3 --runs 30 --export-csv "$work/$input.csv" \
+      -n scene_shader_lint "$lint $file" \
+      -n scene_shader_patch "$patcher $file $work/patched.hlsl" >/dev/null 2>&1
+    awk -F, -v previous="$previous" -v keep="$work/previous" 'NR > 1 { mean[$1] = $2 }
+      END {
+        printf "scene_shader_lint %.1f ms, scene_shader_patch %.1f ms: %.2f (goal: at most 5)",
+          mean["scene_shader_lint"] * 1000, mean["scene_shader_patch"] * 1000,
+          mean["scene_shader_lint"] / mean["scene_shader_patch"]
+        if (previous != "")
+          printf "; %.2f of the half size (goal: at most 2.5)", mean["scene_shader_lint"] / previous
+        printf "\n"
+        print mean["scene_shader_lint"] > keep
+      }' "$work/$input.csv"
+    previous=$(cat "$work/previous")
+  done
 done
+rm -f "$work"/*.hlsl

@@ -1,4 +1,5 @@
 // scene_shader_lint [--warnings-as-errors] [--] FILE...
+// scene_shader_lint --help
 //
 // Prints, for each FILE in order, the diagnostics of LintShaderSource() on
 // standard output: why scene_shader_patch would refuse the file, and what
@@ -10,7 +11,9 @@
 // Exit status: 0 when every file would be patched; 1 when any would be
 // refused, could not be read, or (with --warnings-as-errors) has a warning,
 // or when standard output could not be written; 2 when no FILE is given or
-// an option is unknown, with a usage line on standard error.
+// an option is unknown, with a usage line on standard error. --help prints
+// the usage and the options on standard output, lints nothing and exits
+// with 0 (1 when standard output could not be written).
 
 #include <algorithm>
 #include <cerrno>
@@ -19,10 +22,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
 #include "shader_patch/shader_lint.h"
+#include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_file_list.h"
+#include "shader_patch/shader_lint_reporter.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -32,8 +39,15 @@ constexpr std::string_view kUsage =
     "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... "
     "(@LIST: the FILEs named in LIST, one per line)\n";
 
+constexpr std::string_view kOptions =
+    "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
+    "  --                    end of the options: each later argument is a "
+    "FILE\n"
+    "  --help                print this and exit\n";
+
 // The largest file list read.
-constexpr std::size_t kMaxFileListBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxFileListMiB = 64;
+constexpr std::size_t kMaxFileListBytes = kMaxFileListMiB << 20;
 
 struct Totals {
   bool refused = false;  // a file would be refused or could not be read
@@ -44,14 +58,20 @@ void Print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintReadError(std::string_view path, std::string_view what, int error) {
-  std::string line(path);
-  line += ":1:1: error: ";
-  line += what;
-  line += ": ";
-  line += error != 0 ? SystemErrorText(error) : std::string("read error");
-  line += '\n';
-  Print(line);
+// Whether everything printed reached standard output.
+bool Flushed() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+
+// Prints the one diagnostic of rule `kId` about the file `path` as a whole.
+template <LintId kId, typename... Args>
+void PrintFileError(std::string_view path, const Args&... args) {
+  LintReporter reporter;
+  reporter.Report<kId>(InFile(0), args...);
+  Print(
+      RenderLintDiagnostics(std::move(reporter).Finish(path, {}).diagnostics));
+}
+
+std::string ErrorText(int error) {
+  return error != 0 ? SystemErrorText(error) : std::string("read error");
 }
 
 // Reads `path` whole, at most `byte_limit` bytes, into `text`; `size`
@@ -61,14 +81,14 @@ bool ReadFile(const std::string& path, std::size_t byte_limit,
   errno = 0;
   const File file = OpenFileForReading(path.c_str());
   if (!file) {
-    PrintReadError(path, "cannot open the file", errno);
+    PrintFileError<LintId::kCannotOpen>(path, ErrorText(errno));
     return false;
   }
   size = FileSize(file.get());
   errno = 0;
   if (!ReadFileToEnd(file.get(), byte_limit,
                      std::min(size.value_or(0), byte_limit), text)) {
-    PrintReadError(path, "cannot read the file", errno);
+    PrintFileError<LintId::kCannotRead>(path, ErrorText(errno));
     return false;
   }
   return true;
@@ -91,6 +111,7 @@ void LintFile(const std::string& path, std::string& text,
 int Lint(int argc, char** argv) {
   bool warnings_as_errors = false;
   bool options = true;
+  bool help = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -98,6 +119,8 @@ int Lint(int argc, char** argv) {
       options = false;
     } else if (options && argument == "--warnings-as-errors") {
       warnings_as_errors = true;
+    } else if (options && argument == "--help") {
+      help = true;
     } else if (options && argument.size() > 1 && argument[0] == '-') {
       std::fputs("scene_shader_lint: unknown option ", stderr);
       std::fwrite(argument.data(), 1, argument.size(), stderr);
@@ -107,6 +130,11 @@ int Lint(int argc, char** argv) {
     } else {
       paths.emplace_back(argument);
     }
+  }
+  if (help) {
+    Print(kUsage);
+    Print(kOptions);
+    return Flushed() ? 0 : 1;
   }
   if (paths.empty()) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
@@ -125,7 +153,8 @@ int Lint(int argc, char** argv) {
         continue;
       }
       if (list.size() > kMaxFileListBytes) {
-        Print(list_path + ":1:1: error: the file list is larger than 64 MiB\n");
+        PrintFileError<LintId::kFileListTooLarge>(
+            list_path, std::to_string(kMaxFileListMiB));
         totals.refused = true;
         continue;
       }
@@ -136,7 +165,7 @@ int Lint(int argc, char** argv) {
       LintFile(path, text, warnings_as_errors, totals);
     }
   }
-  const bool printed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  const bool printed = Flushed();
   return totals.refused || totals.warned || !printed ? 1 : 0;
 }
 

@@ -5,9 +5,10 @@
 // scene_shader_patch would refuse it, each located, and what the patch would
 // do that the author probably did not mean.
 //
-// A diagnostic is one line "PATH:LINE:COLUMN: SEVERITY: TEXT\n" with SEVERITY
-// "error", "warning" or "note"; a note belongs to the error or warning before
-// it. Positions are those of the file as given: LINE is 1 plus the number of
+// Each diagnostic is a row of kLintRules, located in the file and rendered
+// as one line "PATH:LINE:COLUMN: SEVERITY: TEXT\n" with SEVERITY "error",
+// "warning" or "note"; a note belongs to the error or warning before it.
+// Positions are those of the file as given: LINE is 1 plus the number of
 // line feeds in front of the byte, COLUMN is 1 plus the number of bytes
 // between the last of them and the byte. A carriage return counts as one byte
 // of its line, so CR LF is one line break and a lone carriage return is none
@@ -17,6 +18,10 @@
 // Errors, one per cause and place:
 //   - the source is empty, or above kMaxShaderSourceBytes (with its size);
 //     nothing else is examined then;
+//   - the source is patched already: its text without carriage returns
+//     contains kSceneResolutionPreamble, which the patcher puts in front of
+//     its output; one error where the preamble begins, and nothing else is
+//     examined then;
 //   - each occurrence of kSceneResolutionBufferName or kSceneSymbolPrefix;
 //   - kAuditedSamplingHelper missing: at the first byte where each definition
 //     of its function differs from it (with the expected and the found
@@ -24,27 +29,45 @@
 //   - kAuditedSamplingHelper a second time (a note gives the first place);
 //   - kEmitterMarker missing.
 // Warnings:
+//   - kEmitterMarker present, but each time behind a "//" on its line (at the
+//     first place);
 //   - a rewritten kGuestPixelPosExpression that continues into an
 //     identifier, or begins inside one;
 //   - iPos with g_PixelPosScale in a form the rewrite does not match (other
 //     spacing or components, operands swapped, split over lines);
-//   - a lone carriage return; a byte-order mark;
+//   - a lone carriage return, with a note where a "//" comment begins that
+//     takes in the text behind it once it is removed: a "//" in front of it
+//     on its line, or one that the removal makes of a '/' on either side;
+//   - a byte-order mark;
 //   - no g_SpecConstantsRuntime, which kSpecConstantsAccessor returns, or a
 //     definition of g_SpecConstants(), which kSpecConstantsAccessor defines.
 // All searches are those of the patch: byte-exact, on the source without
 // carriage returns, blind to comments. A finding that can repeat (a guard
-// symbol, a lone carriage return, ...) is shown at most 100 times per kind,
-// followed by a note that counts the rest; every one counts in the report.
-// Cost is linear in the source.
+// symbol, a lone carriage return, ...) is shown at most 100 times per
+// repeat group, followed by a note that counts the rest; every one counts
+// in the result. Cost is linear in the source.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_reporter.h"
 
 namespace scene_resolution {
+
+// DiagnoseShaderSource()
+//
+// Diagnoses `source`, the bytes of the file `path` read with the patcher's
+// bounds (at most kMaxShaderSourceBytes + 1 of them). `file_size` is the size
+// of the whole file where known; it is only used to tell the size of an
+// oversized file. `path` is kept as given. The same arguments give the same
+// result on every platform.
+ShaderLintResult DiagnoseShaderSource(std::string_view path,
+                                      std::string_view source,
+                                      std::optional<std::uint64_t> file_size);
 
 struct ShaderLintReport {
   std::string diagnostics;  // zero or more diagnostic lines
@@ -55,20 +78,10 @@ struct ShaderLintReport {
 
 // LintShaderSource()
 //
-// Diagnoses `source`, the bytes of the file `path` read with the patcher's
-// bounds (at most kMaxShaderSourceBytes + 1 of them). `file_size` is the size
-// of the whole file where known; it is only used to tell the size of an
-// oversized file. `path` is printed as given. The same arguments give the
-// same bytes on every platform.
+// DiagnoseShaderSource(), rendered by RenderLintDiagnostics().
 ShaderLintReport LintShaderSource(std::string_view path,
                                   std::string_view source,
                                   std::optional<std::uint64_t> file_size);
-
-// ParseShaderFileList()
-//
-// The paths of a file list: one per line, lines ending in LF or CR LF, empty
-// lines skipped, every other byte kept.
-std::vector<std::string> ParseShaderFileList(std::string_view list);
 
 }  // namespace scene_resolution
 

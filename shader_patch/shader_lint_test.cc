@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -209,22 +211,273 @@ TEST(LintShaderSource, ShowsARepeatedFindingAHundredTimes) {
   EXPECT_EQ(lines, 202u);
 }
 
-TEST(ParseShaderFileList, OnePathPerLine) {
+// What a diagnostic is, without its path: the rule, where, and the
+// arguments.
+struct Found {
+  LintId id;
+  std::size_t line;
+  std::size_t column;
+  std::vector<std::string> args;
+
+  friend bool operator==(const Found&, const Found&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Found& found) {
+    out << "{id " << static_cast<int>(found.id) << " at " << found.line << ':'
+        << found.column << " args";
+    for (const std::string& arg : found.args) out << " [" << arg << ']';
+    return out << '}';
+  }
+};
+
+std::vector<Found> Diagnose(std::string_view source) {
+  const ShaderLintResult result =
+      DiagnoseShaderSource("s.hlsl", source, source.size());
+  std::vector<Found> found;
+  for (const LintDiagnostic& diagnostic : result.diagnostics) {
+    EXPECT_EQ(diagnostic.file, "s.hlsl");
+    EXPECT_EQ(diagnostic.severity, LintRuleFor(diagnostic.id).severity);
+    found.push_back({diagnostic.id, diagnostic.at.line, diagnostic.at.column,
+                     diagnostic.args});
+  }
+  return found;
+}
+
+// The structured result: each finding's rule, its place in the file as
+// given (offsets of the text without carriage returns mapped back), its
+// arguments, and each note behind its error or warning.
+TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
+  const std::string clean = CleanSource();
+  std::string patched;
+  std::string reason;
+  ASSERT_TRUE(PatchSceneResolutionShader(clean, patched, reason));
+  patched += kSpecConstantsAccessor;
+  std::string patched_crlf;
+  for (const char c : patched)
+    patched_crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  const std::string helper = Text(kAuditedSamplingHelper);
+  const std::string marker =
+      Text(kEmitterMarker) + "\ng_SpecConstantsRuntime\n";
   struct Row {
-    std::string_view list;
-    std::vector<std::string> want;
+    std::string_view name;
+    std::string source;
+    std::vector<Found> want;
   };
   const Row rows[] = {
-      {"", {}},
-      {"a.hlsl", {"a.hlsl"}},
-      {"a.hlsl\nb c.hlsl\n", {"a.hlsl", "b c.hlsl"}},
-      {"a.hlsl\r\n\r\n\nb.hlsl\r\n", {"a.hlsl", "b.hlsl"}},
-      {" a.hlsl \n", {" a.hlsl "}},
+      {"clean", clean, {}},
+      {"a guard symbol behind carriage returns",
+       "\r\r\n" + clean + "x\r SrSceneResolution",
+       {{LintId::kLoneCarriageReturn, 1, 1, {}},
+        {LintId::kLoneCarriageReturn, 10, 2, {}},
+        {LintId::kGuardBufferName, 10, 4, {"SrSceneResolution"}}}},
+      {"a lone carriage return behind a comment",
+       clean + "a; // b\rc;\n",
+       {{LintId::kLoneCarriageReturn, 9, 8, {}},
+        {LintId::kJoinedIntoComment, 9, 4, {}}}},
+      {"a differing helper, with its lines",
+       marker + helper.substr(0, 50) + "X" + helper.substr(51),
+       {{LintId::kHelperDiffers, 3, 51, {"getGuestTexture2DDimensions"}},
+        {LintId::kExpectedLine, 3, 51, {helper.substr(0, 91)}},
+        {LintId::kFoundLine,
+         3,
+         51,
+         {helper.substr(0, 50) + "X" + helper.substr(51, 40)}}}},
+      {"the helper cut short",
+       marker + helper.substr(0, 100),
+       {{LintId::kHelperCutShort, 5, 7, {"getGuestTexture2DDimensions"}},
+        {LintId::kExpectedLine, 5, 7, {helper.substr(94, 88)}},
+        {LintId::kFoundLine, 5, 7, {helper.substr(94, 6)}}}},
+      {"the helper twice, then no marker",
+       helper + "\n" + helper,
+       {{LintId::kMarkerMissing, 1, 1, {"#define ZEMRA_RECOMP"}},
+        {LintId::kRuntimeConstantMissing,
+         1,
+         1,
+         {"g_SpecConstantsRuntime",
+          "uint g_SpecConstants() { return g_SpecConstantsRuntime; }"}},
+        {LintId::kHelperTwice, 5, 1, {}},
+        {LintId::kHelperFirstPlace, 1, 1, {}}}},
+      {"an unmatched product over lines",
+       clean + "f = g_PixelPosScale *\r\n iPos.yx;",
+       {{LintId::kUnmatchedProduct,
+         9,
+         5,
+         {"g_PixelPosScale *\n iPos.yx",
+          "split over lines, operands swapped, other components",
+          "iPos.xy * g_PixelPosScale"}}}},
+      {"an expression inside identifiers",
+       clean + "xiPos.xy * g_PixelPosScaleBias",
+       {{LintId::kExpressionIntoIdentifier,
+         9,
+         2,
+         {"iPos.xy * g_PixelPosScale", "g_PixelPosScaleBias",
+          "g_SrScenePixelScaleBias"}},
+        {LintId::kExpressionFromIdentifier,
+         9,
+         2,
+         {"iPos.xy * g_PixelPosScale", "xiPos"}}}},
+      {"a long identifier, cut",
+       clean + "iPos.xy * g_PixelPosScale" + std::string(200, 'a'),
+       {{LintId::kExpressionIntoIdentifier,
+         9,
+         1,
+         {"iPos.xy * g_PixelPosScale",
+          "g_PixelPosScale" + std::string(145, 'a') + "...",
+          "g_SrScenePixelScale" + std::string(141, 'a') + "..."}}}},
+      {"a patched file: one error, nothing that follows from it",
+       patched,
+       {{LintId::kAlreadyPatched, 1, 1, {}}}},
+      {"a patched file with CR LF line ends, behind a comment",
+       "// copied\r\n" + patched_crlf,
+       {{LintId::kAlreadyPatched, 2, 1, {}}}},
+      {"a preamble with one byte changed is no patched file",
+       "x" + Text(kSceneResolutionPreamble).substr(1) + clean,
+       {{LintId::kGuardBufferName, 1, 4, {"SrSceneResolution"}},
+        {LintId::kGuardBufferName, 2, 9, {"SrSceneResolution"}},
+        {LintId::kGuardSymbolPrefix, 4, 12, {"g_SrScene"}},
+        {LintId::kGuardSymbolPrefix, 5, 11, {"g_SrScene"}},
+        {LintId::kGuardSymbolPrefix, 6, 11, {"g_SrScene"}}}},
+      {"the marker only in comments",
+       "x; // " + Text(kEmitterMarker) + "\n// " + Text(kEmitterMarker) +
+           clean.substr(kEmitterMarker.size()),
+       {{LintId::kMarkerInComment, 1, 7, {"#define ZEMRA_RECOMP"}}}},
+      {"the marker in a comment and in code",
+       "// " + clean + "\n" + Text(kEmitterMarker),
+       {}},
+      {"the marker behind a comment of the line before", "//\n" + clean, {}},
+      {"a lone carriage return between two slashes",
+       clean + "g = 1.0 /\r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kJoinedIntoComment, 9, 9, {}}}},
+      {"carriage returns in a row between two slashes",
+       clean + "g = 1.0 /\r\r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kLoneCarriageReturn, 9, 11, {}},
+        {LintId::kJoinedIntoComment, 9, 9, {}}}},
+      {"a lone carriage return behind a slash and a space",
+       clean + "g = 1.0 / \r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 9, 11, {}}}},
+      {"a slash on the line before is no comment",
+       clean + "g = 1.0 /\n\r/ 2.0;\n",
+       {{LintId::kLoneCarriageReturn, 10, 1, {}}}},
+      {"a comment in front of two slashes",
+       clean + "a; // x /\r/ y\n",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kJoinedIntoComment, 9, 4, {}}}},
+      {"the accessor defined",
+       clean + "uint g_SpecConstants ( ) {}",
+       {{LintId::kOwnAccessor,
+         9,
+         6,
+         {"g_SpecConstants",
+          "uint g_SpecConstants() { return g_SpecConstantsRuntime; }"}}}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.list);
-    EXPECT_EQ(ParseShaderFileList(row.list), row.want);
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Diagnose(row.source), row.want);
   }
+}
+
+// A repeat group is capped as a whole: the two guard symbols share one,
+// and its kNotShown note stands at the first finding not kept.
+TEST(DiagnoseShaderSource, CapsARepeatGroupAcrossItsRules) {
+  std::string source = CleanSource();
+  for (int i = 0; i < 60; ++i) source += "g_SrScene SrSceneResolution\n";
+  const ShaderLintResult result =
+      DiagnoseShaderSource("s.hlsl", source, source.size());
+  EXPECT_EQ(result.errors, 120u);
+  ASSERT_EQ(result.diagnostics.size(), 101u);
+  const LintDiagnostic& last_shown = result.diagnostics[99];
+  EXPECT_EQ(last_shown.id, LintId::kGuardBufferName);
+  EXPECT_EQ(last_shown.at.line, 58u);
+  const LintDiagnostic& note = result.diagnostics.back();
+  EXPECT_EQ(note.id, LintId::kNotShown);
+  EXPECT_EQ(note.severity, LintSeverity::kNote);
+  EXPECT_EQ(note.at,
+            (SourceLocation{source.find("g_SrScene S", 0) + 50 * 28, 59, 1}));
+  EXPECT_EQ(note.args, (std::vector<std::string>{"20", "guard symbols"}));
+}
+
+// Each of the whole-text shapes that once cost quadratic time, at the
+// patcher's limit, still gives exactly its findings.
+TEST(DiagnoseShaderSource, RepeatedShapesAtTheLimit) {
+  const auto repeated = [](std::string head, std::string_view unit) {
+    while (head.size() + unit.size() <= kMaxShaderSourceBytes)
+      head.append(unit);
+    return head;
+  };
+  const std::string marker = Text(kEmitterMarker) + "\n";
+  const std::string open_accessor = repeated(CleanSource(), "g_SpecConstants(");
+  EXPECT_EQ(Diagnose(open_accessor), std::vector<Found>{});
+
+  const std::vector<Found> no_helper = Diagnose(repeated(
+      marker + "g_SpecConstantsRuntime\n", "getGuestTexture2DDimensions("));
+  EXPECT_EQ(no_helper,
+            (std::vector<Found>{
+                {LintId::kNoHelper, 1, 1, {"getGuestTexture2DDimensions"}}}));
+
+  const std::string definitions = repeated(marker + "g_SpecConstantsRuntime\n",
+                                           "getGuestTexture2DDimensions(){} ");
+  const ShaderLintResult result =
+      DiagnoseShaderSource("s.hlsl", definitions, definitions.size());
+  const std::size_t count = (definitions.size() - 44) / 32;
+  EXPECT_EQ(result.errors, count);
+  ASSERT_EQ(result.diagnostics.size(), 301u);
+  std::string found_line;  // 160 bytes, then the mark of an excerpt
+  for (int i = 0; i < 5; ++i) found_line += "getGuestTexture2DDimensions(){} ";
+  found_line += "...";
+  EXPECT_EQ(result.diagnostics[2].id, LintId::kFoundLine);
+  EXPECT_EQ(result.diagnostics[2].args, std::vector<std::string>{found_line});
+  EXPECT_EQ(result.diagnostics.back().args,
+            (std::vector<std::string>{std::to_string(count - 100),
+                                      "differing definitions of the helper"}));
+}
+
+TEST(RenderLintDiagnostic, PutsTheArgumentsIntoTheForm) {
+  struct Row {
+    std::string_view name;
+    LintDiagnostic diagnostic;
+    std::string want;
+  };
+  const Row rows[] = {
+      {"names and prose",
+       {"a.hlsl",
+        {5, 2, 3},
+        LintSeverity::kWarning,
+        LintId::kUnmatchedProduct,
+        {"x'\\\n", "other spacing", "y"}},
+       "a.hlsl:2:3: warning: 'x\\'\\\\\\n' (other spacing) is not rewritten: "
+       "the patch rewrites 'y' only as written so, and this keeps the guest "
+       "pixel scale\n"},
+      {"a line, quoted and escaped",
+       {"b",
+        {0, 1, 1},
+        LintSeverity::kNote,
+        LintId::kFoundLine,
+        {"\"\t\r\x01\x7F\xC3"}},
+       "b:1:1: note: found    \"\\\"\\t\\r\\x01\\x7F\\xC3\"\n"},
+      {"an argument used twice",
+       {"c", {0, 1, 1}, LintSeverity::kError, LintId::kStreamTooLarge, {"7"}},
+       "c:1:1: error: the source is more than 7 bytes, above the patcher's "
+       "limit of 7 bytes (4 MiB)\n"},
+      {"a missing argument",
+       {"d", {0, 1, 1}, LintSeverity::kError, LintId::kCannotOpen, {}},
+       "d:1:1: error: cannot open the file: \n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string out = "before\n";
+    RenderLintDiagnostic(row.diagnostic, out);
+    EXPECT_EQ(out, "before\n" + row.want);
+  }
+}
+
+TEST(LintFormArgCount, RefusesMalformedForms) {
+  static_assert(LintFormArgCount("no arguments") == 0);
+  static_assert(LintFormArgCount("{0} and {1:name} and {0:line}") == 2);
+  static_assert(LintFormArgCount("{1}") == -1);         // a gap
+  static_assert(LintFormArgCount("{0:quoted}") == -1);  // no such style
+  static_assert(LintFormArgCount("{x}") == -1);
+  static_assert(LintFormArgCount("{0") == -1);
+  static_assert(LintFormArgCount("{}") == -1);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ expect_refused(shaders/bloom.hlsl
 file(READ "${build}/${patched_dir}/shaders/blit.hlsl" patched_blit)
 expect_refused(shaders/blit.hlsl "${patched_blit}"
   "Scene-resolution shader symbols are already defined"
-  "1:4: error: 'SrSceneResolution' is the patcher's constant buffer; the patcher takes a source that contains it for one patched already")
+  "1:1: error: the file is patched already: here begins the preamble that scene_shader_patch puts in front of its output, so the patcher refuses the file; patch the emitter-written source instead")
 expect_refused(shaders/post/tonemap.hlsl ""
   "Scene-resolution shader source is empty or exceeds 4 MiB"
   "1:1: error: the source is empty; the patcher refuses an empty shader")

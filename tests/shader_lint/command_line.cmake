@@ -1,6 +1,8 @@
 # The command line: no file or an unknown option is a usage error (status 2,
-# a usage line on standard error, nothing on standard output); "--" ends the
-# options; an empty file list names no file and is no usage error.
+# a usage line on standard error, nothing on standard output); --help prints
+# the usage and the options on standard output and lints nothing (status 0);
+# "--" ends the options; an empty file list names no file and is no usage
+# error.
 include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
 
 set(usage "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... (@LIST: the FILEs named in LIST, one per line)\n")
@@ -23,12 +25,50 @@ expect_status(2)
 expect_stdout_text("")
 expect_stderr_text("scene_shader_lint: unknown option --werror\n${usage}")
 
+set(options "  --warnings-as-errors  exit with status 1 when a file has a warning
+  --                    end of the options: each later argument is a FILE
+  --help                print this and exit
+")
+
+begin_case("--help")
+run_lint(--help)
+expect_status(0)
+expect_stdout_text("${usage}${options}")
+expect_stderr_text("")
+
+begin_case("--help among files lints none of them")
+run_lint(empty.hlsl --warnings-as-errors --help helper_tab.hlsl)
+expect_status(0)
+expect_stdout_text("${usage}${options}")
+expect_stderr_text("")
+
+begin_case("--help after --")
+run_lint(-- --help)
+expect_status(1)
+expect_stdout_text("--help:1:1: error: cannot open the file: No such file or directory\n")
+expect_stderr_text("")
+
 file(COPY_FILE "${FIXTURES}/empty.hlsl" "${WORK_DIR}/-w.hlsl")
 begin_case("a file named like an option, after --")
 set(DIRECTORY "${WORK_DIR}")
 run_lint(-- -w.hlsl)
 expect_status(1)
 expect_stdout_text("-w.hlsl:1:1: error: the source is empty; the patcher refuses an empty shader\n")
+expect_stderr_text("")
+
+begin_case("an option's name after --")
+run_lint(-- --warnings-as-errors)
+expect_status(1)
+expect_stdout_text("--warnings-as-errors:1:1: error: cannot open the file: No such file or directory\n")
+expect_stderr_text("")
+
+# A lone "-" and a lone "@" are file names: "-" is no option and not standard
+# input, "@" no file list.
+file(COPY_FILE "${FIXTURES}/empty.hlsl" "${WORK_DIR}/-")
+begin_case("- and @ as files")
+run_lint(- @)
+expect_status(1)
+expect_stdout_text("-:1:1: error: the source is empty; the patcher refuses an empty shader\n@:1:1: error: cannot open the file: No such file or directory\n")
 expect_stderr_text("")
 
 file(WRITE "${WORK_DIR}/none.txt" "")

@@ -1,0 +1,244 @@
+#ifndef SHADER_PATCH_SHADER_LINT_DIAGNOSTICS_H_
+#define SHADER_PATCH_SHADER_LINT_DIAGNOSTICS_H_
+
+// The diagnostics of scene_shader_lint: one table row per diagnostic (its id,
+// severity, repeat group and message form), the structured diagnostic that
+// a check produces, and the renderer that turns a list of them into the
+// compiler-style lines the program prints.
+//
+// A message form is text with placeholders for the diagnostic's arguments:
+// "{N}" is argument N as it is, "{N:name}" argument N between single quotes
+// and "{N:line}" between double quotes, both with control bytes, bytes above
+// 0x7E, the quote and the backslash escaped. The arguments of a form are
+// numbered from 0 without a gap; the build checks every form.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scene_resolution {
+
+enum class LintSeverity : std::uint8_t { kError, kWarning, kNote };
+
+// A note belongs to the error or warning reported before it.
+enum class LintId : std::uint8_t {
+  kSourceEmpty,
+  kSourceTooLarge,
+  kStreamTooLarge,
+  kAlreadyPatched,
+  kUtf8ByteOrderMark,
+  kUtf16ByteOrderMark,
+  kGuardBufferName,
+  kGuardSymbolPrefix,
+  kHelperDiffers,
+  kHelperCutShort,
+  kExpectedLine,
+  kFoundLine,
+  kNoHelper,
+  kHelperTwice,
+  kHelperFirstPlace,
+  kMarkerMissing,
+  kMarkerInComment,
+  kExpressionIntoIdentifier,
+  kExpressionFromIdentifier,
+  kUnmatchedProduct,
+  kRuntimeConstantMissing,
+  kOwnAccessor,
+  kLoneCarriageReturn,
+  kJoinedIntoComment,
+  kNotShown,
+  kCannotOpen,
+  kCannotRead,
+  kFileListTooLarge,
+};
+
+// The plural noun of a repeat group, as the kNotShown note names it. The
+// findings of one group are shown at most kMaxRepeatedFindings times per
+// file; rows with the same noun form one group.
+inline constexpr std::string_view kRepeatsNever = "";
+inline constexpr std::string_view kRepeatsGuardSymbols = "guard symbols";
+inline constexpr std::string_view kRepeatsHelperDefinitions =
+    "differing definitions of the helper";
+inline constexpr std::string_view kRepeatsInsideIdentifiers =
+    "rewritten expressions inside identifiers";
+inline constexpr std::string_view kRepeatsUnmatchedProducts =
+    "products that the rewrite does not match";
+inline constexpr std::string_view kRepeatsAccessorDefinitions =
+    "definitions of the accessor";
+inline constexpr std::string_view kRepeatsLoneCarriageReturns =
+    "lone carriage returns";
+inline constexpr std::size_t kMaxRepeatedFindings = 100;
+
+struct LintRule {
+  LintId id;
+  LintSeverity severity;
+  std::string_view repeat_group;  // kRepeatsNever or a group's noun
+  std::string_view form;
+};
+
+// Rows in the order of LintId.
+inline constexpr LintRule kLintRules[] = {
+    {LintId::kSourceEmpty, LintSeverity::kError, kRepeatsNever,
+     "the source is empty; the patcher refuses an empty shader"},
+    {LintId::kSourceTooLarge, LintSeverity::kError, kRepeatsNever,
+     "the source is {0} bytes, above the patcher's limit of {1} bytes "
+     "(4 MiB)"},
+    {LintId::kStreamTooLarge, LintSeverity::kError, kRepeatsNever,
+     "the source is more than {0} bytes, above the patcher's limit of {0} "
+     "bytes (4 MiB)"},
+    {LintId::kAlreadyPatched, LintSeverity::kError, kRepeatsNever,
+     "the file is patched already: here begins the preamble that "
+     "scene_shader_patch puts in front of its output, so the patcher refuses "
+     "the file; patch the emitter-written source instead"},
+    {LintId::kUtf8ByteOrderMark, LintSeverity::kWarning, kRepeatsNever,
+     "UTF-8 byte-order mark; the patch keeps it behind its preamble, on line "
+     "{0} of the patched shader, where the compiler takes it for text"},
+    {LintId::kUtf16ByteOrderMark, LintSeverity::kWarning, kRepeatsNever,
+     "UTF-16 byte-order mark; the patch reads the source as single bytes and "
+     "puts its text in front of the mark"},
+    {LintId::kGuardBufferName, LintSeverity::kError, kRepeatsGuardSymbols,
+     "{0:name} is the patcher's constant buffer; the patcher takes a source "
+     "that contains it for one patched already"},
+    {LintId::kGuardSymbolPrefix, LintSeverity::kError, kRepeatsGuardSymbols,
+     "{0:name} begins the names of the patcher's own symbols; the patcher "
+     "takes a source that contains it for one patched already"},
+    {LintId::kHelperDiffers, LintSeverity::kError, kRepeatsHelperDefinitions,
+     "this definition of {0:name} is not the audited emitter helper: it "
+     "differs here"},
+    {LintId::kHelperCutShort, LintSeverity::kError, kRepeatsHelperDefinitions,
+     "the source ends inside this definition of {0:name}, before the audited "
+     "emitter helper does"},
+    {LintId::kExpectedLine, LintSeverity::kNote, kRepeatsNever,
+     "expected {0:line}"},
+    {LintId::kFoundLine, LintSeverity::kNote, kRepeatsNever,
+     "found    {0:line}"},
+    {LintId::kNoHelper, LintSeverity::kError, kRepeatsNever,
+     "no sampling helper: the source does not define {0:name} as the emitter "
+     "writes it, and the patcher needs it exactly once"},
+    {LintId::kHelperTwice, LintSeverity::kError, kRepeatsNever,
+     "the audited sampling helper stands here a second time; the patcher "
+     "needs it exactly once"},
+    {LintId::kHelperFirstPlace, LintSeverity::kNote, kRepeatsNever,
+     "its first place is here"},
+    {LintId::kMarkerMissing, LintSeverity::kError, kRepeatsNever,
+     "the emitter marker {0:name} is missing; the patcher takes only sources "
+     "that contain it"},
+    {LintId::kMarkerInComment, LintSeverity::kWarning, kRepeatsNever,
+     "the emitter marker {0:name} stands only inside '//' comments; the "
+     "patcher, blind to comments, takes the source all the same, but the "
+     "compiler does not see the definition"},
+    {LintId::kExpressionIntoIdentifier, LintSeverity::kWarning,
+     kRepeatsInsideIdentifiers,
+     "{0:name} continues into the identifier {1:name}; the patch rewrites it "
+     "all the same, into {2:name}"},
+    {LintId::kExpressionFromIdentifier, LintSeverity::kWarning,
+     kRepeatsInsideIdentifiers,
+     "{0:name} begins inside the identifier {1:name}; the patch rewrites it "
+     "all the same"},
+    {LintId::kUnmatchedProduct, LintSeverity::kWarning,
+     kRepeatsUnmatchedProducts,
+     "{0:name} ({1}) is not rewritten: the patch rewrites {2:name} only as "
+     "written so, and this keeps the guest pixel scale"},
+    {LintId::kRuntimeConstantMissing, LintSeverity::kWarning, kRepeatsNever,
+     "the source does not name {0:name}; the accessor that the patch "
+     "appends, {1:name}, does not compile without it"},
+    {LintId::kOwnAccessor, LintSeverity::kWarning, kRepeatsAccessorDefinitions,
+     "this defines {0:name}; the patch appends a definition of its own, "
+     "{1:name}, so the patched shader defines it twice"},
+    {LintId::kLoneCarriageReturn, LintSeverity::kWarning,
+     kRepeatsLoneCarriageReturns,
+     "lone carriage return; the patch removes it and joins the text on both "
+     "sides into one line"},
+    {LintId::kJoinedIntoComment, LintSeverity::kNote, kRepeatsNever,
+     "the text behind it then belongs to this '//' comment"},
+    {LintId::kNotShown, LintSeverity::kNote, kRepeatsNever,
+     "{0} more {1} from here on are not shown"},
+    {LintId::kCannotOpen, LintSeverity::kError, kRepeatsNever,
+     "cannot open the file: {0}"},
+    {LintId::kCannotRead, LintSeverity::kError, kRepeatsNever,
+     "cannot read the file: {0}"},
+    {LintId::kFileListTooLarge, LintSeverity::kError, kRepeatsNever,
+     "the file list is larger than {0} MiB"},
+};
+
+constexpr const LintRule& LintRuleFor(LintId id) {
+  return kLintRules[static_cast<std::size_t>(id)];
+}
+
+// The number of arguments that `form` takes, or -1 when a placeholder is
+// malformed or the numbers leave a gap.
+constexpr int LintFormArgCount(std::string_view form) {
+  bool used[10] = {};
+  int count = 0;
+  for (std::size_t at = form.find('{'); at != std::string_view::npos;
+       at = form.find('{', at + 1)) {
+    const std::size_t end = form.find('}', at);
+    if (end == std::string_view::npos || end < at + 2) return -1;
+    const char digit = form[at + 1];
+    const std::string_view style = form.substr(at + 2, end - at - 2);
+    if (digit < '0' || digit > '9' ||
+        (style != "" && style != ":name" && style != ":line")) {
+      return -1;
+    }
+    const int index = digit - '0';
+    used[index] = true;
+    if (index >= count) count = index + 1;
+  }
+  for (int index = 0; index < count; ++index) {
+    if (!used[index]) return -1;
+  }
+  return count;
+}
+
+constexpr bool LintRulesAreWellFormed() {
+  std::size_t row = 0;
+  for (const LintRule& rule : kLintRules) {
+    if (static_cast<std::size_t>(rule.id) != row++) return false;
+    if (LintFormArgCount(rule.form) < 0) return false;
+    if (rule.severity == LintSeverity::kNote && !rule.repeat_group.empty())
+      return false;
+  }
+  return true;
+}
+static_assert(LintRulesAreWellFormed(),
+              "kLintRules: rows out of LintId order, a malformed form, or a "
+              "repeating note");
+
+// A byte of the file as given: its offset, and its line and column counted
+// from 1. LINE is 1 plus the number of line feeds in front of the byte,
+// COLUMN 1 plus the number of bytes between the last of them and the byte.
+struct SourceLocation {
+  std::size_t offset = 0;
+  std::size_t line = 1;
+  std::size_t column = 1;
+
+  friend bool operator==(const SourceLocation&,
+                         const SourceLocation&) = default;
+};
+
+struct LintDiagnostic {
+  std::string file;  // the path, as given
+  SourceLocation at;
+  LintSeverity severity;  // that of the rule of `id`
+  LintId id;
+  std::vector<std::string> args;  // as many as the rule's form takes
+};
+
+// RenderLintDiagnostic()
+//
+// Appends "FILE:LINE:COLUMN: SEVERITY: MESSAGE\n" to `out`, SEVERITY being
+// "error", "warning" or "note" and MESSAGE the rule's form with the
+// diagnostic's arguments put in. A missing argument renders as nothing.
+void RenderLintDiagnostic(const LintDiagnostic& diagnostic, std::string& out);
+
+// RenderLintDiagnostics()
+//
+// The lines of every diagnostic, in the order given.
+std::string RenderLintDiagnostics(
+    const std::vector<LintDiagnostic>& diagnostics);
+
+}  // namespace scene_resolution
+
+#endif  // SHADER_PATCH_SHADER_LINT_DIAGNOSTICS_H_

@@ -1,0 +1,163 @@
+#include "shader_patch/shader_lint_reporter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shader_patch/shader_lint_diagnostics.h"
+
+namespace scene_resolution {
+namespace {
+
+constexpr std::size_t kNotFound = std::string_view::npos;
+constexpr std::size_t kRules = std::size(kLintRules);
+
+// For each rule, the row that stands for its repeat group: the first row
+// with the same noun. Groups are counted there, and their kNotShown notes
+// follow the order of those rows.
+struct GroupSlots {
+  std::size_t of[kRules] = {};
+};
+constexpr GroupSlots MakeGroupSlots() {
+  GroupSlots slots;
+  for (std::size_t row = 0; row < kRules; ++row) {
+    slots.of[row] = row;
+    for (std::size_t first = 0; first < row; ++first) {
+      if (kLintRules[first].repeat_group == kLintRules[row].repeat_group) {
+        slots.of[row] = first;
+        break;
+      }
+    }
+  }
+  return slots;
+}
+constexpr GroupSlots kGroupSlots = MakeGroupSlots();
+
+}  // namespace
+
+std::string_view LintExcerpt(std::string_view text, std::string& storage) {
+  if (text.size() <= kMaxLintExcerptBytes) return text;
+  storage.assign(text.substr(0, kMaxLintExcerptBytes));
+  storage += "...";
+  return storage;
+}
+
+bool LintReporter::Admit(LintId id, LintPlace at) {
+  const LintRule& rule = LintRuleFor(id);
+  if (rule.severity == LintSeverity::kNote)
+    return !dropping_ && !groups_.empty();
+  (rule.severity == LintSeverity::kError ? errors_ : warnings_) += 1;
+  dropping_ = false;
+  if (!rule.repeat_group.empty()) {
+    const std::size_t slot = kGroupSlots.of[static_cast<std::size_t>(id)];
+    if (shown_[slot] == kMaxRepeatedFindings) {
+      Unshown& unshown = unshown_[slot];
+      if (unshown.count++ == 0) unshown.first = at;
+      dropping_ = true;
+      return false;
+    }
+    ++shown_[slot];
+  }
+  groups_.emplace_back();
+  return true;
+}
+
+void LintReporter::Keep(LintId id, LintPlace at,
+                        std::initializer_list<std::string_view> args) {
+  groups_.back().push_back(
+      {id, at, std::vector<std::string>(args.begin(), args.end())});
+}
+
+ShaderLintResult LintReporter::Finish(std::string_view path,
+                                      std::string_view source) && {
+  for (std::size_t slot = 0; slot < kRules; ++slot) {
+    const Unshown& unshown = unshown_[slot];
+    if (unshown.count == 0) continue;
+    groups_.push_back({{LintId::kNotShown,
+                        unshown.first,
+                        {std::to_string(unshown.count),
+                         std::string(kLintRules[slot].repeat_group)}}});
+  }
+
+  // An offset q of the text without carriage returns lies at q + c in the
+  // file, c being the number of carriage returns whose position in that
+  // text (their offset minus the carriage returns in front) is at most q.
+  // Offsets are mapped in increasing order with one forward pass.
+  std::vector<Entry*> entries;
+  for (std::vector<Entry>& group : groups_) {
+    for (Entry& entry : group) entries.push_back(&entry);
+  }
+  std::vector<Entry*> mapped;
+  for (Entry* entry : entries) {
+    if (entry->at.without_carriage_returns) mapped.push_back(entry);
+  }
+  std::stable_sort(mapped.begin(), mapped.end(),
+                   [](const Entry* a, const Entry* b) {
+                     return a->at.offset < b->at.offset;
+                   });
+  std::size_t returns = 0;
+  std::size_t next = source.find('\r');
+  for (Entry* entry : mapped) {
+    while (next != kNotFound && next - returns <= entry->at.offset) {
+      ++returns;
+      next = source.find('\r', next + 1);
+    }
+    entry->at = InFile(entry->at.offset + returns);
+  }
+
+  std::stable_sort(
+      groups_.begin(), groups_.end(),
+      [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
+        return a.front().at.offset < b.front().at.offset;
+      });
+  ShaderLintResult result;
+  result.errors = errors_;
+  result.warnings = warnings_;
+  for (std::vector<Entry>& group : groups_) {
+    for (Entry& entry : group) {
+      SourceLocation at;
+      at.offset = std::min(entry.at.offset, source.size());
+      result.diagnostics.push_back({std::string(path), at,
+                                    LintRuleFor(entry.id).severity, entry.id,
+                                    std::move(entry.args)});
+    }
+  }
+
+  // Lines and columns, in one forward pass over the file.
+  std::vector<SourceLocation*> locations;
+  locations.reserve(result.diagnostics.size());
+  for (LintDiagnostic& diagnostic : result.diagnostics)
+    locations.push_back(&diagnostic.at);
+  std::stable_sort(locations.begin(), locations.end(),
+                   [](const SourceLocation* a, const SourceLocation* b) {
+                     return a->offset < b->offset;
+                   });
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t counted = 0;  // the line feeds in front of it are counted
+  for (SourceLocation* at : locations) {
+    while (counted < at->offset) {
+      const void* hit =
+          std::memchr(source.data() + counted, '\n', at->offset - counted);
+      if (hit == nullptr) {
+        counted = at->offset;
+        break;
+      }
+      counted = static_cast<std::size_t>(static_cast<const char*>(hit) -
+                                         source.data()) +
+                1;
+      ++line;
+      line_start = counted;
+    }
+    at->line = line;
+    at->column = at->offset - line_start + 1;
+  }
+  return result;
+}
+
+}  // namespace scene_resolution

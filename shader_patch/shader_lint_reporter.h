@@ -1,0 +1,108 @@
+#ifndef SHADER_PATCH_SHADER_LINT_REPORTER_H_
+#define SHADER_PATCH_SHADER_LINT_REPORTER_H_
+
+// The one way a lint check reports: LintReporter::Report() with a rule of
+// kLintRules, a place and the rule's arguments. The reporter caps each
+// repeat group, locates every diagnostic in the file as given and orders
+// them into the structured result.
+
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "shader_patch/shader_lint_diagnostics.h"
+
+namespace scene_resolution {
+
+// Where a check found something: a byte offset into the file as given, or
+// into the text that the patch sees, without carriage returns.
+struct LintPlace {
+  std::size_t offset = 0;
+  bool without_carriage_returns = false;
+};
+constexpr LintPlace InFile(std::size_t offset) { return {offset, false}; }
+constexpr LintPlace InText(std::size_t offset) { return {offset, true}; }
+
+// What LintReporter::Finish() returns.
+struct ShaderLintResult {
+  // In the order they print: each error or warning with its notes, the
+  // groups ordered by the place of their first diagnostic, the order of
+  // reporting breaking ties; a repeat group's kNotShown note behind the
+  // diagnostics reported at its place.
+  std::vector<LintDiagnostic> diagnostics;
+  // Every error and warning reported, shown or not. For a source that
+  // DiagnoseShaderSource() diagnosed, `errors` is non-zero exactly when the
+  // patcher refuses it.
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+};
+
+// The source text that an argument may quote: `text`, or its first 160
+// bytes followed by "..." when it is longer. Bounds what a finding costs.
+std::string_view LintExcerpt(std::string_view text, std::string& storage);
+inline constexpr std::size_t kMaxLintExcerptBytes = 160;
+
+class LintReporter {
+ public:
+  // Report()
+  //
+  // Reports the diagnostic of rule `kId` at `at`; the build checks that
+  // `args` are as many as its form takes. An argument is text, or a
+  // callable that returns it. An error or warning of a repeat group that
+  // has been shown kMaxRepeatedFindings times is counted, not kept; a note
+  // is kept only with the error or warning before it. The arguments are
+  // copied, and the callables called, only when the diagnostic is kept.
+  template <LintId kId, typename... Args>
+  void Report(LintPlace at, const Args&... args) {
+    static_assert(LintFormArgCount(LintRuleFor(kId).form) ==
+                  static_cast<int>(sizeof...(Args)));
+    if (Admit(kId, at)) Keep(kId, at, {std::string_view(Evaluate(args))...});
+  }
+
+  // Finish()
+  //
+  // The result for the file `path` whose bytes as given are `source`: every
+  // place mapped into `source` and located there, a kNotShown note added
+  // for each repeat group with findings not kept. Linear in source.size(),
+  // plus sorting the diagnostics.
+  ShaderLintResult Finish(std::string_view path, std::string_view source) &&;
+
+ private:
+  struct Entry {
+    LintId id;
+    LintPlace at;
+    std::vector<std::string> args;
+  };
+  struct Unshown {
+    std::size_t count = 0;
+    LintPlace first;
+  };
+  static constexpr std::size_t kRules = std::size(kLintRules);
+
+  template <typename Arg>
+  static decltype(auto) Evaluate(const Arg& arg) {
+    if constexpr (std::is_invocable_v<const Arg&>) {
+      return arg();
+    } else {
+      return (arg);
+    }
+  }
+  // Counts a finding; tells whether it is kept.
+  bool Admit(LintId id, LintPlace at);
+  void Keep(LintId id, LintPlace at, std::initializer_list<std::string_view>);
+
+  std::vector<std::vector<Entry>> groups_;  // an error or warning, its notes
+  std::size_t shown_[kRules] = {};  // by the first row of a repeat group
+  Unshown unshown_[kRules] = {};
+  bool dropping_ = false;  // the last error or warning was not kept
+  std::size_t errors_ = 0;
+  std::size_t warnings_ = 0;
+};
+
+}  // namespace scene_resolution
+
+#endif  // SHADER_PATCH_SHADER_LINT_REPORTER_H_
