@@ -70,6 +70,9 @@ static_assert(sizeof(SceneResolutionConstants::texture_grids[0]) == 16);
 
 // MakeSceneResolutionConstants()
 //
+// The buffer is one per frame: pass the frame of scene_frame.h, and every
+// surface of that frame shares its grid.
+//
 // Returns the buffer for a scene drawn at mapping's host size: pixel_scale
 // is guest_width / host_width and guest_height / host_height, each the
 // smallest float not below the exact quotient (1280 / 853 gives
