@@ -111,14 +111,6 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping,
   return draws;
 }
 
-// The guest pixel that owns host pixel `pixel` by exact arithmetic: the one
-// containing its centre, floor((pixel + 1/2) * guest / host).
-std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
-                         std::uint32_t host) {
-  return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
-                                    (std::uint64_t{2} * host));
-}
-
 // EmitterPixelConstants of scene_tile_pass.hlsl, all zero in these passes.
 struct TilePassConstants {
   float pixel_pos_scale[2];
