@@ -10,9 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -459,23 +456,9 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   EXPECT_EQ(snapped.pixels[0][tie], 1.0f);
   EXPECT_EQ(snapped.pixels[0][tie + 1], 640.0f);
 
-  const std::string png =
-      EncodePng(MakePicture(nearest.pixels[0], snapped.pixels[0], mapping));
-  ASSERT_FALSE(png.empty());
-  const char* target = std::getenv("SCENE_RESOLUTION_PICTURE");
-  const std::string path =
-      target != nullptr ? target : SCENE_GPU_PICTURE_BUILD_PATH;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
-  }
-  std::ifstream committed(SCENE_GPU_PICTURE_SOURCE_PATH, std::ios::binary);
-  const std::string committed_png((std::istreambuf_iterator<char>(committed)),
-                                  std::istreambuf_iterator<char>());
-  EXPECT_TRUE(committed_png == png)
-      << "the render differs from " << SCENE_GPU_PICTURE_SOURCE_PATH
-      << "; the new picture is " << path;
+  ASSERT_NO_FATAL_FAILURE(ComparePicture(
+      MakePicture(nearest.pixels[0], snapped.pixels[0], mapping),
+      SCENE_GPU_PICTURE_SOURCE_PATH, SCENE_GPU_PICTURE_BUILD_PATH));
 }
 
 }  // namespace

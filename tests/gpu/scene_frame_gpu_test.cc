@@ -22,6 +22,7 @@
 #include "scene_mapping/scene_resolution_constants.h"
 #include "tests/gpu/gpu_test_support.h"
 #include "tests/gpu/lavapipe_renderer.h"
+#include "tests/gpu/picture_composer.h"
 #include "tests/gpu/scene_frame_support.h"
 
 namespace scene_resolution::gpu {
@@ -335,6 +336,103 @@ TEST_F(FrameUnderValidation, FrameReportsNoMessage) {
       pixels[1].targets[0], frame, *padded, {{{0, 700, 640, 720}, 0, 700}});
   EXPECT_EQ(moved.wrong_owner, 0u) << moved.first;
   EXPECT_EQ(FindDepthFaults(pixels[2], frame, *padded).wrong_depth, 0u);
+}
+
+// The picture of the README: host rows 466 to 491 of the 1280 x 720 colour
+// target and the 1280 x 736 padded depth target at 853 x 480, drawn as row
+// strips; above, each mapped on its own (the depth target as 1280 x 736 on
+// 853 x 491), below, as surfaces of one frame. Each cell names the guest
+// row that drew the host row; the ticks mark the guest row edges. Written
+// to $SCENE_RESOLUTION_PICTURE, else into the build tree, and compared
+// with the committed copy.
+class FramePicture : public FrameLavapipeTest {};
+
+constexpr std::uint32_t kPictureFirstRow = 466;
+constexpr std::uint32_t kPictureRowCount = 26;
+
+// Palette: 0 background, 1 no such row, 2 rows differ, 3 text, 4.. rows.
+constexpr std::uint8_t kNoRow = 1;
+constexpr std::uint8_t kRowsDiffer = 2;
+
+// One lane: the owner row of host rows kPictureFirstRow on, ticks at the
+// surface's guest row edges at the ratio of `mapping`; red where `other`
+// names another row.
+PictureLane RowLane(const TargetPixels& owners,
+                    const SceneFrameSurface& surface,
+                    const SceneSurfaceMapping& mapping,
+                    const TargetPixels* other,
+                    const SceneFrameSurface* other_surface) {
+  PictureLane lane;
+  for (std::uint32_t g = 0; g <= surface.guest_height; ++g) {
+    lane.ticks.push_back(static_cast<double>(g) * mapping.host_height /
+                             mapping.guest_height -
+                         kPictureFirstRow);
+  }
+  lane.rows = 1;
+  for (std::uint32_t y = kPictureFirstRow;
+       y < kPictureFirstRow + kPictureRowCount; ++y) {
+    if (y >= surface.host_height) {
+      lane.cells.push_back(kNoRow);
+      lane.cell_text.push_back("");
+      continue;
+    }
+    const std::uint32_t row = OwnerRow(owners, surface, 0, y);
+    const bool differs = other != nullptr && y < other_surface->host_height &&
+                         OwnerRow(*other, *other_surface, 0, y) != row;
+    lane.cells.push_back(differs ? kRowsDiffer
+                                 : static_cast<std::uint8_t>(4 + row % 4));
+    lane.cell_text.push_back(std::to_string(row));
+  }
+  return lane;
+}
+
+TEST_F(FramePicture, PerSurfaceAndFrameRowsNearTheColourTargetsEnd) {
+  const SceneSurfaceMapping frame{1280, 720, 853, 480};
+  const SceneSurfaceMapping padded_mapping{1280, 736, 853, 491};
+  const std::optional<SceneFrameSurface> colour =
+      MapSceneFrameSurface(frame, 1280, 720);
+  const std::optional<SceneFrameSurface> padded =
+      MapSceneFrameSurface(frame, 1280, 736);
+  ASSERT_TRUE(colour.has_value() && padded.has_value());
+  // The per-surface host size is the frame's: only the edges differ.
+  ASSERT_EQ(padded->host_height, padded_mapping.host_height);
+  std::vector<PassPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+      frame,
+      {{*colour, MakeSurfaceStrips(frame).draws},
+       {*padded, MakeSurfaceStrips(padded_mapping).draws},
+       {*colour, MakeFrameStrips(frame, *colour, false).draws},
+       {*padded, MakeFrameStrips(frame, *padded, false).draws}},
+      {}, &pixels));
+  // Host row 467: guest row 701 in the colour target; 700 in the depth
+  // target mapped on its own, 701 as a surface of the frame.
+  EXPECT_EQ(OwnerRow(pixels[0].targets[0], *colour, 0, 467), 701u);
+  EXPECT_EQ(OwnerRow(pixels[1].targets[0], *padded, 0, 467), 700u);
+  EXPECT_EQ(OwnerRow(pixels[3].targets[0], *padded, 0, 467), 701u);
+
+  PictureSheet sheet;
+  sheet.palette = {{255, 255, 255}, {200, 200, 200}, {230, 20, 20},
+                   {40, 40, 40},    {74, 144, 226},  {245, 166, 35},
+                   {126, 211, 33},  {189, 16, 224}};
+  sheet.columns = kPictureRowCount;
+  sheet.panels.push_back(
+      {"PER SURFACE: DEPTH AS 1280X736 ON 853X491",
+       {RowLane(pixels[0].targets[0], *colour, frame, nullptr, nullptr),
+        RowLane(pixels[1].targets[0], *padded, padded_mapping,
+                &pixels[0].targets[0], &*colour)}});
+  sheet.panels.push_back(
+      {"ONE FRAME: BOTH AT 2/3 OF 1280X720",
+       {RowLane(pixels[2].targets[0], *colour, frame, nullptr, nullptr),
+        RowLane(pixels[3].targets[0], *padded, frame, &pixels[2].targets[0],
+                &*colour)}});
+  for (std::uint32_t column = 0; column < kPictureRowCount; ++column) {
+    sheet.column_labels.push_back(
+        column % 2 == 0 ? std::to_string(kPictureFirstRow + column) : "");
+  }
+  sheet.caption = "HOST ROWS, UPPER COLOUR, LOWER DEPTH, RED: DIFFER";
+  ASSERT_NO_FATAL_FAILURE(ComparePicture(ComposePicture(sheet),
+                                         SCENE_GPU_FRAME_PICTURE_SOURCE_PATH,
+                                         SCENE_GPU_FRAME_PICTURE_BUILD_PATH));
 }
 
 }  // namespace
