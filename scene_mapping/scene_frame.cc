@@ -57,7 +57,10 @@ bool ExactFloat(std::int64_t value) {
 // The flipped viewport (height < 0): the checks of the upright twin
 // {x, y + height, width, -height} made by hand, since y + height need not
 // be a float. The x axis is the snapped one of the upright viewport.
-std::optional<SceneViewport> MapFlippedViewport(
+//
+// Never inlined: inside MapSceneFrameViewport() its registers and stack
+// made the upright call, a plain forward, two thirds slower.
+[[gnu::noinline]] std::optional<SceneViewport> MapFlippedViewport(
     const SceneSurfaceMapping& frame, const SceneViewport& viewport) {
   if (!ValidSceneSurfaceMapping(frame) || !IsFinite(viewport.x) ||
       !IsFinite(viewport.y) || !IsFinite(viewport.width) ||
@@ -247,16 +250,17 @@ std::optional<SceneViewport> MapSceneFrameViewport(
   if (viewport.height < 0.0f) {
     return MapFlippedViewport(frame, viewport);
   }
-  const SceneViewport in_order = viewport;
-  if (viewport.min_depth > viewport.max_depth) {
-    viewport.min_depth = in_order.max_depth;
-    viewport.max_depth = in_order.min_depth;
+  if (!(viewport.min_depth > viewport.max_depth)) {
+    return MapScenePixelViewportSnapped(frame, viewport);
   }
+  const float near = viewport.min_depth;
+  viewport.min_depth = viewport.max_depth;
+  viewport.max_depth = near;
   std::optional<SceneViewport> host =
       MapScenePixelViewportSnapped(frame, viewport);
   if (host) {
-    host->min_depth = in_order.min_depth;
-    host->max_depth = in_order.max_depth;
+    host->max_depth = host->min_depth;
+    host->min_depth = near;
   }
   return host;
 }
