@@ -157,8 +157,10 @@ const FrameCopyRequest kSamePlaceCopies[] = {
 };
 
 // Copies to another place: the padded rows 720 to 736 into the colour
-// target, 18 rows up (a whole number of periods at 2/3 and 1/2), and a rect
-// 6 columns right and 6 rows down.
+// target 18 rows up, and a rect 6 columns right and 6 rows down. The host
+// copy is the guest copy only where the host shift moves every owner by
+// the guest shift: always for a whole number of the frame's periods (18 and
+// 6 rows at 2/3 and 1/2), over these columns at 853, not at 1079 x 607.
 const FrameCopyRequest kShiftedCopies[] = {
     {FrameCopyRequest::kPaddedToColour, {700, 720, 1000, 736}, 700, 702},
     {FrameCopyRequest::kColourToPadded, {30, 600, 330, 690}, 36, 606},
