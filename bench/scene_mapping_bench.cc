@@ -1,6 +1,9 @@
 // Time per call of the scene pixel mappings on a realistic mix of inputs,
 // beside a naive float-scaled rect mapping of the kind this library
-// replaces. Inputs are generated once, before timing, and walked in a ring.
+// replaces, and of the frame layer on the same inputs: PlanSceneFrameCopy()
+// plans the very requests PlanScenePixelCopy() does, its goal at most 1.2
+// times the time. Inputs are generated once, before timing, and walked in
+// a ring.
 
 #include <array>
 #include <cmath>
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 #include "testing/random.h"
 
@@ -264,6 +268,192 @@ void BM_PlanScenePixelCopy(benchmark::State& state) {
       static_cast<double>(planned), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlanScenePixelCopy);
+
+// The frame layer. Each input's mapping is the frame; its surface is the
+// whole guest surface of that mapping, so PlanSceneFrameCopy() gets the
+// requests PlanScenePixelCopy() gets above.
+SceneFrameSurface SurfaceOf(const SceneSurfaceMapping& frame,
+                            std::uint32_t guest_width,
+                            std::uint32_t guest_height) {
+  return MapSceneFrameSurface(frame, guest_width, guest_height)
+      .value_or(SceneFrameSurface{});
+}
+
+const std::array<SceneFrameSurface, kInputs>& CopySurfaces() {
+  static const auto surfaces = [] {
+    std::array<SceneFrameSurface, kInputs> out{};
+    for (std::size_t i = 0; i < kInputs; ++i) {
+      const SceneSurfaceMapping& m = CopyInputs()[i].mapping;
+      out[i] = SurfaceOf(m, m.guest_width, m.guest_height);
+    }
+    return out;
+  }();
+  return surfaces;
+}
+
+void BM_PlanSceneFrameCopy(benchmark::State& state) {
+  const auto& inputs = CopyInputs();
+  const auto& surfaces = CopySurfaces();
+  std::size_t i = 0;
+  std::int64_t planned = 0;
+  for (auto _ : state) {
+    const CopyInput& in = inputs[i];
+    const auto plan = PlanSceneFrameCopy(in.mapping, surfaces[i], surfaces[i],
+                                         in.rect, in.dest_x, in.dest_y);
+    benchmark::DoNotOptimize(plan);
+    planned += plan.has_value() ? 1 : 0;
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["planned"] = benchmark::Counter(
+      static_cast<double>(planned), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PlanSceneFrameCopy);
+
+// A colour target beside a padded depth buffer of 16 more rows: copies
+// between them at the same place.
+void BM_PlanSceneFrameCopyToPadded(benchmark::State& state) {
+  static const auto padded = [] {
+    std::array<SceneFrameSurface, kInputs> out{};
+    for (std::size_t i = 0; i < kInputs; ++i) {
+      const SceneSurfaceMapping& m = CopyInputs()[i].mapping;
+      out[i] = SurfaceOf(m, m.guest_width, m.guest_height + 16);
+    }
+    return out;
+  }();
+  const auto& inputs = CopyInputs();
+  const auto& surfaces = CopySurfaces();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const CopyInput& in = inputs[i];
+    benchmark::DoNotOptimize(PlanSceneFrameCopy(in.mapping, surfaces[i],
+                                                padded[i], in.rect,
+                                                in.rect.left, in.rect.top));
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlanSceneFrameCopyToPadded);
+
+void BM_MapSceneFrameSurface(benchmark::State& state) {
+  static const auto sizes = [] {
+    Random random(kSeed);
+    std::array<std::array<std::uint32_t, 2>, kInputs> out{};
+    for (auto& size : out) {
+      size = {random.Size(1, 4096), random.Size(1, 4096)};
+    }
+    return out;
+  }();
+  const auto& inputs = RectInputs();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        MapSceneFrameSurface(inputs[i].mapping, sizes[i][0], sizes[i][1]));
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapSceneFrameSurface);
+
+// The rect inputs as scissors, a tenth of them reaching past the surface.
+void BM_MapSceneFrameScissor(benchmark::State& state) {
+  static const auto rects = [] {
+    Random random(kSeed + 1);
+    std::array<ScenePixelRect, kInputs> out{};
+    for (std::size_t i = 0; i < kInputs; ++i) {
+      out[i] = RectInputs()[i].rect;
+      if (random.Next() % 10 == 0) {
+        out[i].left -= 100;
+        out[i].bottom += 100;
+      }
+    }
+    return out;
+  }();
+  const auto& inputs = RectInputs();
+  static const auto surfaces = [] {
+    std::array<SceneFrameSurface, kInputs> out{};
+    for (std::size_t i = 0; i < kInputs; ++i) {
+      const SceneSurfaceMapping& m = RectInputs()[i].mapping;
+      out[i] = SurfaceOf(m, m.guest_width, m.guest_height);
+    }
+    return out;
+  }();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        MapSceneFrameScissor(inputs[i].mapping, surfaces[i], rects[i]));
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapSceneFrameScissor);
+
+// The viewport inputs as they are (beside BM_MapScenePixelViewportSnapped),
+// and each flipped with its depth range reversed.
+void BM_MapSceneFrameViewport(benchmark::State& state) {
+  const auto& inputs = ViewportInputs();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const ViewportInput& in = inputs[i];
+    benchmark::DoNotOptimize(MapSceneFrameViewport(in.mapping, in.viewport));
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapSceneFrameViewport);
+
+void BM_MapSceneFrameViewportFlipped(benchmark::State& state) {
+  static const auto viewports = [] {
+    std::array<SceneViewport, kInputs> out{};
+    for (std::size_t i = 0; i < kInputs; ++i) {
+      const SceneViewport& v = ViewportInputs()[i].viewport;
+      out[i] = {v.x,       v.y + v.height, v.width,
+                -v.height, v.max_depth,    v.min_depth};
+    }
+    return out;
+  }();
+  const auto& inputs = ViewportInputs();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        MapSceneFrameViewport(inputs[i].mapping, viewports[i]));
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapSceneFrameViewportFlipped);
+
+// Blits from a rect of one frame onto a rect of this or another frame:
+// downsamples, upsamples and dynamic-resolution resolves.
+void BM_MapSceneFrameBlit(benchmark::State& state) {
+  struct BlitInput {
+    SceneSurfaceMapping source_frame;
+    ScenePixelRect source_rect;
+    SceneSurfaceMapping dest_frame;
+    ScenePixelRect dest_rect;
+  };
+  static const auto blits = [] {
+    Random random(kSeed + 2);
+    std::array<BlitInput, kInputs> out{};
+    for (BlitInput& in : out) {
+      in.source_frame = PickMapping(random);
+      in.dest_frame =
+          random.Next() % 2 == 0 ? in.source_frame : PickMapping(random);
+      in.source_rect = PickRect(random, in.source_frame);
+      in.dest_rect = PickRect(random, in.dest_frame);
+    }
+    return out;
+  }();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const BlitInput& in = blits[i];
+    benchmark::DoNotOptimize(MapSceneFrameBlit(in.source_frame, in.source_rect,
+                                               in.dest_frame, in.dest_rect));
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapSceneFrameBlit);
 
 }  // namespace
 }  // namespace scene_resolution

@@ -17,6 +17,7 @@ install(TARGETS scene_resolution_mapping scene_shader_patch scene_shader_lint
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_mapping.h"
+  "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame.h"
   "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_constants.h"
   "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_contract_numbers.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")

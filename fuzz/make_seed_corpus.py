@@ -126,7 +126,7 @@ NEAREST, FLOOR, CEIL, PIXEL_CENTER = 0, 1, 2, 3
 M = (1280, 720, 853, 480)
 
 
-def case(a, b, rect, dest, rounding, edge, viewport, rect_by_extent=False):
+def case(a, b, rect, dest, rounding, edge, viewport, rect_by_extent=False, frame=None):
     if b == "copy":
         second = bytes([1])
     elif isinstance(b, int):
@@ -138,6 +138,19 @@ def case(a, b, rect, dest, rounding, edge, viewport, rect_by_extent=False):
     out += coord(dest[0]) + coord(dest[1]) + bytes([rounding])
     out += coord(edge[0]) + size(edge[1]) + size(edge[2])
     out += b"".join(raw_float(v.bits) if isinstance(v, Bits) else real(v) for v in viewport)
+    if frame is not None:
+        out += frame
+    return out
+
+
+def frame_part(source, dest, kinds=(0, 0), blit_frame=0, dest_rect=(0, 0, 640, 360),
+               host_sizes=((1, 1), (1, 1))):
+    """The frame fields: surface guest sizes, surface kinds (a host size
+    after kind 3), the blit."""
+    out = size(source[0]) + size(source[1]) + size(dest[0]) + size(dest[1])
+    for kind, host in zip(kinds, host_sizes):
+        out += bytes([kind]) + (size(host[0]) + size(host[1]) if kind == 3 else b"")
+    out += bytes([blit_frame, 0]) + b"".join(coord(v) for v in dest_rect)
     return out
 
 
@@ -189,6 +202,21 @@ MAPPING_SEEDS = {
                                        (-1, 2, 1), vp(0.75, 0.75, 0.75, 2.25, 0.0, 1.0)),
     "snapped_sum_past_tie.bin": case((2, 2, 1, 1), "copy", (1, 1, 2, 2), (0, 0), PIXEL_CENTER,
                                      (3, 2, 1), vp(1.0, 1.0, 2.0 ** -100, 2.0, 0.0, 1.0)),
+    "frame_padded_depth_flipped.bin": case(
+        M, (1280, 720, 1079, 607), (0, 700, 1280, 720), (0, 700), PIXEL_CENTER, (736, 720, 480),
+        vp(0.0, 736.0, 1280.0, -736.0, 0.0, 1.0), frame=frame_part((1280, 720), (1280, 736))),
+    "frame_half_target_reversed_depth.bin": case(
+        M, "copy", (0, 0, 1280, 720), (0, 0), PIXEL_CENTER, (640, 1280, 853),
+        vp(0.0, 0.0, 1280.0, 720.0, 1.0, 0.0), frame=frame_part((1280, 720), (640, 360))),
+    "frame_blit_across_frames.bin": case(
+        (1280, 720, 1079, 607), M, (333, 1, 999, 719), (0, 0), PIXEL_CENTER, (1, 3, 2),
+        vp(640.0, 360.0, 640.0, -360.0, 0.875, 0.125),
+        frame=frame_part((1280, 720), (1280, 736), kinds=(0, 2), blit_frame=1,
+                         dest_rect=(17, 3, 1001, 700))),
+    "frame_collapsed_scissor.bin": case(
+        (2, 2, 1, 1), "copy", (1, 1, 2, 2), (1, 1), PIXEL_CENTER, (1, 2, 1),
+        vp(0.0, 2.0, 2.0, -0.5, 0.0, 1.0),
+        frame=frame_part((1, 1), (3, 3), kinds=(3, 0), host_sizes=((1, 1), (1, 1)))),
 }
 
 

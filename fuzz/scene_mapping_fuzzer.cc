@@ -12,7 +12,10 @@
 // surfaces. The promises a caller relies on without checking are asserted
 // on their own as well: returned rects are non-empty, returned viewports
 // are finite with positive extents, snapped ones on integer edges, returned
-// plans keep their four bounds. Any violation aborts, which
+// plans keep their four bounds. The frame layer (scene_frame.h) is judged
+// the same way, with mapping A as the frame: surfaces, clamped scissors,
+// flipped and reversed viewports, frame copies and blits. Any violation
+// aborts, which
 // libFuzzer reports as a crash and keeps as an artifact; the library itself
 // runs under AddressSanitizer and UndefinedBehaviorSanitizer.
 //
@@ -30,7 +33,13 @@
 //   rounding: one byte (below 192: the enumerator of its value modulo 4;
 //             else the byte itself, which names no enumerator);
 //   edge: one coordinate field and two size fields;
-//   viewport: six float fields (x, y, width, height, min_depth, max_depth).
+//   viewport: six float fields (x, y, width, height, min_depth, max_depth);
+//   frame surfaces: two size fields each for the source and the destination
+//              guest size, then one kind byte per surface (0 and 1 the
+//              surface the frame gives, 2 its host width one larger, 3 two
+//              more size fields as its host size);
+//   blit: one byte (even: mapping A as the destination frame, odd: B), and
+//         the destination rect in the form of `rect`.
 
 #include <bit>
 #include <cmath>
@@ -42,6 +51,7 @@
 #include <limits>
 #include <optional>
 
+#include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 #include "testing/scene_mapping_reference.h"
 
@@ -345,6 +355,115 @@ void CheckPlan(const SceneSurfaceMapping& source,
           "plan: source and footprint mapped edge by edge with Nearest");
 }
 
+SceneFrameSurface DecodeSurface(ByteReader& in,
+                                const SceneSurfaceMapping& frame,
+                                std::uint32_t guest_width,
+                                std::uint32_t guest_height) {
+  SceneFrameSurface surface =
+      reference::FrameSurface(frame, guest_width, guest_height)
+          .value_or(SceneFrameSurface{guest_width, guest_height, 1, 1});
+  switch (in.Byte() % 4) {
+    case 2:
+      surface.host_width += 1;
+      break;
+    case 3:
+      surface.host_width = DecodeSize(in);
+      surface.host_height = DecodeSize(in);
+      break;
+    default:
+      break;
+  }
+  return surface;
+}
+
+void CheckFrameSurface(const SceneSurfaceMapping& frame,
+                       std::uint32_t guest_width, std::uint32_t guest_height) {
+  const auto got = MapSceneFrameSurface(frame, guest_width, guest_height);
+  const auto want = reference::FrameSurface(frame, guest_width, guest_height);
+  Require(got == want, "frame surface: the host pixel centres inside it");
+  if (!got) return;
+  const ScenePixelRect whole{.left = 0,
+                             .top = 0,
+                             .right = static_cast<std::int32_t>(guest_width),
+                             .bottom = static_cast<std::int32_t>(guest_height)};
+  const auto scissor = MapSceneFrameScissor(frame, *got, whole);
+  Require(scissor && scissor->left == 0 && scissor->top == 0 &&
+              std::int64_t{scissor->right} == got->host_width &&
+              std::int64_t{scissor->bottom} == got->host_height,
+          "frame surface: the whole guest rect is the whole host surface");
+}
+
+void CheckFrameScissor(const SceneSurfaceMapping& frame,
+                       const SceneFrameSurface& surface,
+                       const ScenePixelRect& rect) {
+  const auto got = MapSceneFrameScissor(frame, surface, rect);
+  Require(got == reference::FrameScissor(frame, surface, rect),
+          "frame scissor: PixelCenter at the frame's ratio, clamped");
+  if (!got) return;
+  Require(0 <= got->left && got->left <= got->right &&
+              std::int64_t{got->right} <= std::int64_t{surface.host_width} &&
+              0 <= got->top && got->top <= got->bottom &&
+              std::int64_t{got->bottom} <= std::int64_t{surface.host_height},
+          "frame scissor: inside the host surface, never inverted");
+}
+
+void CheckFrameViewport(const SceneSurfaceMapping& frame,
+                        const SceneViewport& viewport) {
+  const auto got = MapSceneFrameViewport(frame, viewport);
+  Require(reference::SameBits(got, reference::FrameViewport(frame, viewport)),
+          "frame viewport: snapped, flipped on the exact y + height, the "
+          "depth range copied bit for bit");
+  if (viewport.height > 0.0f && viewport.min_depth <= viewport.max_depth) {
+    Require(
+        reference::SameBits(got, MapScenePixelViewportSnapped(frame, viewport)),
+        "frame viewport: an upright one in order is the snapped one");
+  }
+  if (!got) return;
+  Require(SameBits(got->min_depth, viewport.min_depth) &&
+              SameBits(got->max_depth, viewport.max_depth),
+          "frame viewport: the depth range is copied bit for bit");
+  Require((got->height < 0.0f) == (viewport.height < 0.0f),
+          "frame viewport: a flip stays a flip");
+}
+
+void CheckFrameCopy(const SceneSurfaceMapping& frame,
+                    const SceneFrameSurface& source,
+                    const SceneFrameSurface& dest, const ScenePixelRect& rect,
+                    std::int32_t dest_x, std::int32_t dest_y) {
+  const auto got =
+      PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
+  Require(got == reference::FrameCopyPlan(frame, source, dest, rect, dest_x,
+                                          dest_y),
+          "frame copy: the copy plan on the frame's PixelCenter grid");
+  if (!got) return;
+  CheckPlanPromises(
+      {source.guest_width, source.guest_height, source.host_width,
+       source.host_height},
+      {dest.guest_width, dest.guest_height, dest.host_width, dest.host_height},
+      *got);
+  Require(MapSceneFrameScissor(frame, source, rect) == got->source,
+          "frame copy: the source is the scissor of the rect");
+}
+
+void CheckFrameBlit(const SceneSurfaceMapping& source_frame,
+                    const ScenePixelRect& source_rect,
+                    const SceneSurfaceMapping& dest_frame,
+                    const ScenePixelRect& dest_rect) {
+  const auto got =
+      MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect);
+  Require(
+      reference::SameBits(got, reference::FrameBlit(source_frame, source_rect,
+                                                    dest_frame, dest_rect)),
+      "frame blit: PixelCenter destination, exact source positions "
+      "rounded once");
+  if (!got) return;
+  Require(got->dest.left < got->dest.right && got->dest.top < got->dest.bottom,
+          "frame blit: the destination is non-empty");
+  Require(got->source_left < got->source_right &&
+              got->source_top < got->source_bottom,
+          "frame blit: source positions keep their order");
+}
+
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
   ByteReader in(data, size);
   const SceneSurfaceMapping a = DecodeMapping(in);
@@ -365,6 +484,16 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   viewport.height = DecodeFloat(in, a.guest_height);
   viewport.min_depth = DecodeFloat(in, 1);
   viewport.max_depth = DecodeFloat(in, 1);
+  const std::uint32_t source_guest_width = DecodeSize(in);
+  const std::uint32_t source_guest_height = DecodeSize(in);
+  const std::uint32_t dest_guest_width = DecodeSize(in);
+  const std::uint32_t dest_guest_height = DecodeSize(in);
+  const SceneFrameSurface source_surface =
+      DecodeSurface(in, a, source_guest_width, source_guest_height);
+  const SceneFrameSurface dest_surface =
+      DecodeSurface(in, a, dest_guest_width, dest_guest_height);
+  const SceneSurfaceMapping& blit_frame = in.Byte() % 2 == 0 ? a : b;
+  const ScenePixelRect dest_rect = DecodeRect(in);
 
   for (const SceneSurfaceMapping* m : {&a, &b}) {
     Require(ValidSceneSurfaceMapping(*m) == reference::ValidMapping(*m),
@@ -392,6 +521,16 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   CheckSnappedViewport(b, viewport);
   CheckPlan(a, b, rect, dest_x, dest_y);
   CheckPlan(a, a, rect, dest_x, dest_y);  // one object as both mappings
+
+  CheckFrameSurface(a, source_guest_width, source_guest_height);
+  CheckFrameSurface(b, dest_guest_width, dest_guest_height);
+  CheckFrameScissor(a, source_surface, rect);
+  CheckFrameScissor(a, dest_surface, dest_rect);
+  CheckFrameViewport(a, viewport);
+  CheckFrameViewport(b, viewport);
+  CheckFrameCopy(a, source_surface, dest_surface, rect, dest_x, dest_y);
+  CheckFrameCopy(a, source_surface, source_surface, rect, dest_x, dest_y);
+  CheckFrameBlit(a, rect, blit_frame, dest_rect);
 }
 
 }  // namespace

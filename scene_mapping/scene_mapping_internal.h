@@ -77,6 +77,17 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
   return true;
 }
 
+// SnapSceneViewportEdge()
+//
+// The PixelCenter rounding of (origin + extent) * host / guest for the exact
+// real origin + extent, as MapScenePixelViewportSnapped() snaps each edge;
+// either float may be negative. Returns a value outside the signed 32-bit
+// range where that rounding does not fit it, as MapSceneEdgeWide() does.
+// Needs finite floats and sizes in 1 to kMaxSceneSurfaceDimension. Defined in
+// scene_viewport_mapping.cc.
+std::int64_t SnapSceneViewportEdge(float origin, float extent,
+                                   std::uint32_t host, std::uint32_t guest);
+
 }  // namespace scene_resolution::internal
 
 #endif  // SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_

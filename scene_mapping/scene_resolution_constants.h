@@ -58,6 +58,9 @@ static_assert(sizeof(SceneResolutionConstants::texture_grids[0]) ==
 
 // MakeSceneResolutionConstants()
 //
+// The buffer is one per frame: make it from the frame of scene_frame.h,
+// whose ratio every surface of the frame shares, not from a surface's size.
+//
 // Returns the buffer for a scene drawn at mapping's host size: pixel_scale
 // is guest_width / host_width and guest_height / host_height, each the
 // smallest float not below the exact quotient (1280 / 853 gives

@@ -198,4 +198,12 @@ std::optional<SceneViewport> MapScenePixelViewportSnapped(
                        .max_depth = viewport.max_depth};
 }
 
+namespace internal {
+
+std::int64_t SnapSceneViewportEdge(float origin, float extent,
+                                   std::uint32_t host, std::uint32_t guest) {
+  return SnapEdge(origin, extent, host, guest);
+}
+
+}  // namespace internal
 }  // namespace scene_resolution

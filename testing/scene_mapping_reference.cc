@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace scene_resolution::reference {
@@ -461,6 +463,283 @@ std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
                             .dest_y = host_dest->top};
 }
 
+std::optional<SceneFrameSurface> FrameSurface(const SceneSurfaceMapping& frame,
+                                              std::uint32_t guest_width,
+                                              std::uint32_t guest_height) {
+  if (!ValidMapping(frame) || !InSizeRange(guest_width) ||
+      !InSizeRange(guest_height)) {
+    return std::nullopt;
+  }
+  // Host pixel k has its centre inside [0, g * host / guest) when
+  // (2k + 1) * guest < 2 * g * host: count the k by walking down from the
+  // largest candidate.
+  const auto centres = [](std::uint32_t g, std::uint32_t host,
+                          std::uint32_t guest) {
+    const std::int64_t limit = 2 * std::int64_t{g} * host;
+    std::int64_t count = std::int64_t{g} * host / guest + 1;
+    while (count > 0 && (2 * (count - 1) + 1) * std::int64_t{guest} >= limit) {
+      --count;
+    }
+    return count;
+  };
+  const std::int64_t width =
+      centres(guest_width, frame.host_width, frame.guest_width);
+  const std::int64_t height =
+      centres(guest_height, frame.host_height, frame.guest_height);
+  if (width < 1 || height < 1 || width > kMaxSceneSurfaceDimension ||
+      height > kMaxSceneSurfaceDimension) {
+    return std::nullopt;
+  }
+  return SceneFrameSurface{guest_width, guest_height,
+                           static_cast<std::uint32_t>(width),
+                           static_cast<std::uint32_t>(height)};
+}
+
+namespace {
+
+bool OfFrame(const SceneSurfaceMapping& frame, const SceneFrameSurface& s) {
+  const auto own = FrameSurface(frame, s.guest_width, s.guest_height);
+  return own && *own == s;
+}
+
+}  // namespace
+
+std::optional<ScenePixelRect> FrameScissor(const SceneSurfaceMapping& frame,
+                                           const SceneFrameSurface& surface,
+                                           const ScenePixelRect& r) {
+  if (!ValidMapping(frame) || !OfFrame(frame, surface) || r.left > r.right ||
+      r.top > r.bottom) {
+    return std::nullopt;
+  }
+  const auto edge = [](std::int32_t value, std::uint32_t guest,
+                       std::uint32_t host, std::uint32_t limit) {
+    const auto mapped = RoundedQuotient(std::int64_t{value} * host, guest,
+                                        SceneEdgeRounding::PixelCenter);
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(*mapped, 0, std::int64_t{limit}));
+  };
+  return ScenePixelRect{.left = edge(r.left, frame.guest_width,
+                                     frame.host_width, surface.host_width),
+                        .top = edge(r.top, frame.guest_height,
+                                    frame.host_height, surface.host_height),
+                        .right = edge(r.right, frame.guest_width,
+                                      frame.host_width, surface.host_width),
+                        .bottom = edge(r.bottom, frame.guest_height,
+                                       frame.host_height, surface.host_height)};
+}
+
+std::optional<SceneViewport> FrameViewport(const SceneSurfaceMapping& frame,
+                                           const SceneViewport& v) {
+  // In order unless reversed; a NaN stays where it is, to be refused.
+  SceneViewport upright = v;
+  if (v.min_depth > v.max_depth) {
+    std::swap(upright.min_depth, upright.max_depth);
+  }
+  if (!(v.height < 0.0f)) {
+    auto out = SnappedViewport(frame, upright);
+    if (out) {
+      out->min_depth = v.min_depth;
+      out->max_depth = v.max_depth;
+    }
+    return out;
+  }
+  // The upright twin covers the exact [y + height, y); its input checks are
+  // those of a viewport with the height's magnitude.
+  upright.height = -v.height;
+  if (!AcceptedViewport(frame, upright)) {
+    return std::nullopt;
+  }
+  const auto left = SnappedEdge(v.x, 0.0f, frame.host_width, frame.guest_width);
+  const auto right =
+      SnappedEdge(v.x, v.width, frame.host_width, frame.guest_width);
+  const auto top =
+      SnappedEdge(v.y, v.height, frame.host_height, frame.guest_height);
+  const auto bottom =
+      SnappedEdge(v.y, 0.0f, frame.host_height, frame.guest_height);
+  if (!left || !right || !top || !bottom || *right <= *left ||
+      *bottom <= *top) {
+    return std::nullopt;
+  }
+  const std::int64_t width = std::int64_t{*right} - *left;
+  const std::int64_t height = std::int64_t{*bottom} - *top;
+  if (!IntegerIsFloat(*left) || !IntegerIsFloat(*top) ||
+      !IntegerIsFloat(*bottom) || !IntegerIsFloat(width) ||
+      !IntegerIsFloat(height)) {
+    return std::nullopt;
+  }
+  SceneViewport out = v;
+  out.x = static_cast<float>(*left);
+  out.y = static_cast<float>(*bottom);
+  out.width = static_cast<float>(width);
+  out.height = -static_cast<float>(height);
+  return out;
+}
+
+std::optional<ScenePixelCopyPlan> FrameCopyPlan(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& src,
+    const SceneFrameSurface& dst, const ScenePixelRect& r, std::int32_t dest_x,
+    std::int32_t dest_y) {
+  if (!ValidMapping(frame) || !OfFrame(frame, src) || !OfFrame(frame, dst)) {
+    return std::nullopt;
+  }
+  const std::int64_t width = std::int64_t{r.right} - r.left;
+  const std::int64_t height = std::int64_t{r.bottom} - r.top;
+  if (width <= 0 || height <= 0 || r.left < 0 || r.top < 0 ||
+      r.right > static_cast<std::int64_t>(src.guest_width) ||
+      r.bottom > static_cast<std::int64_t>(src.guest_height) || dest_x < 0 ||
+      dest_y < 0 ||
+      dest_x + width > static_cast<std::int64_t>(dst.guest_width) ||
+      dest_y + height > static_cast<std::int64_t>(dst.guest_height)) {
+    return std::nullopt;
+  }
+  const auto host_source = Rect(frame, r, SceneEdgeRounding::PixelCenter);
+  const auto host_dest =
+      Rect(frame,
+           {.left = dest_x,
+            .top = dest_y,
+            .right = static_cast<std::int32_t>(dest_x + width),
+            .bottom = static_cast<std::int32_t>(dest_y + height)},
+           SceneEdgeRounding::PixelCenter);
+  if (!host_source || !host_dest ||
+      host_source->right - host_source->left !=
+          host_dest->right - host_dest->left ||
+      host_source->bottom - host_source->top !=
+          host_dest->bottom - host_dest->top) {
+    return std::nullopt;
+  }
+  if (host_source->right > static_cast<std::int64_t>(src.host_width) ||
+      host_source->bottom > static_cast<std::int64_t>(src.host_height) ||
+      host_dest->right > static_cast<std::int64_t>(dst.host_width) ||
+      host_dest->bottom > static_cast<std::int64_t>(dst.host_height)) {
+    Fail("a frame copy left its host surface");
+  }
+  return ScenePixelCopyPlan{.source = *host_source,
+                            .dest_x = host_dest->left,
+                            .dest_y = host_dest->top};
+}
+
+namespace {
+
+BigInteger BigFromSigned(std::int64_t value) {
+  return BigFromUnsigned(value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                   : static_cast<std::uint64_t>(value),
+                         value < 0);
+}
+
+BigInteger Negated(BigInteger n) {
+  n.negative = !n.negative;
+  Trim(n);
+  return n;
+}
+
+// One axis of a blit as the exact fraction numerator / denominator, the
+// denominator positive.
+struct Fraction {
+  BigInteger numerator;
+  BigInteger denominator;
+  double estimate = 0.0;
+};
+
+Fraction BlitFraction(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
+                      std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
+                      std::int32_t dl, std::int32_t dr, std::int64_t edge) {
+  const auto sw = static_cast<std::uint32_t>(sr - sl);
+  const auto dw = static_cast<std::uint32_t>(dr - dl);
+  // sp * (sl * dp * dw + (E * dq - dp * dl) * sw) / (sq * dp * dw)
+  const BigInteger base = Times(Times(BigFromSigned(sl), dp), dw);
+  const BigInteger offset = Sum(Times(BigFromSigned(edge), dq),
+                                Negated(Times(BigFromSigned(dl), dp)));
+  Fraction f;
+  f.numerator = Times(Sum(base, Times(offset, sw)), sp);
+  f.denominator = Times(Times(BigFromUnsigned(sq, false), dp), dw);
+  f.estimate =
+      static_cast<double>(sp) *
+      (static_cast<double>(sl) * dp * dw +
+       (static_cast<double>(edge) * dq - static_cast<double>(dp) * dl) * sw) /
+      (static_cast<double>(sq) * dp * dw);
+  return f;
+}
+
+// The float nearest the fraction: of the float nearest its estimate and
+// that float's two neighbours, the one at the least exact distance, ties
+// to the even significand.
+float NearestOfThree(const Fraction& f) {
+  const float middle = static_cast<float>(f.estimate);
+  const float candidates[] = {
+      std::nextafter(middle, -std::numeric_limits<float>::infinity()), middle,
+      std::nextafter(middle, std::numeric_limits<float>::infinity())};
+  // |numerator / denominator - c| * denominator * 2^149, an integer.
+  const BigInteger target = ShiftedLeft(f.numerator, 149);
+  std::optional<BigInteger> best_distance;
+  float best = 0.0f;
+  for (const float c : candidates) {
+    BigInteger scaled = FloatTimes2To149(c);
+    BigInteger product{scaled.negative, {}};
+    for (std::size_t i = f.denominator.limbs.size(); i-- > 0;) {
+      product =
+          Sum(ShiftedLeft(product, 32), Times(scaled, f.denominator.limbs[i]));
+    }
+    BigInteger distance = Sum(target, Negated(product));
+    distance.negative = false;
+    const int order =
+        best_distance ? CompareMagnitudes(distance, *best_distance) : -1;
+    const bool even = (std::bit_cast<std::uint32_t>(c) & 1u) == 0;
+    if (order < 0 || (order == 0 && even)) {
+      best_distance = distance;
+      best = c;
+    }
+  }
+  return best == 0.0f ? 0.0f : best;  // +0 for a zero position
+}
+
+}  // namespace
+
+double BlitPosition(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
+                    std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
+                    std::int32_t dl, std::int32_t dr, std::int64_t edge) {
+  return BlitFraction(sp, sq, sl, sr, dp, dq, dl, dr, edge).estimate;
+}
+
+std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
+                                        const ScenePixelRect& source_rect,
+                                        const SceneSurfaceMapping& dest_frame,
+                                        const ScenePixelRect& dest_rect) {
+  if (!ValidMapping(source_frame) || !ValidMapping(dest_frame)) {
+    return std::nullopt;
+  }
+  for (const ScenePixelRect& r : {source_rect, dest_rect}) {
+    for (const std::int32_t c : {r.left, r.top, r.right, r.bottom}) {
+      if (c < 0 || c > static_cast<std::int64_t>(kMaxSceneSurfaceDimension)) {
+        return std::nullopt;
+      }
+    }
+    if (!(r.left < r.right) || !(r.top < r.bottom)) {
+      return std::nullopt;
+    }
+  }
+  const auto dest = Rect(dest_frame, dest_rect, SceneEdgeRounding::PixelCenter);
+  if (!dest) {
+    return std::nullopt;
+  }
+  const auto x = [&](std::int64_t edge) {
+    return NearestOfThree(BlitFraction(
+        source_frame.host_width, source_frame.guest_width, source_rect.left,
+        source_rect.right, dest_frame.host_width, dest_frame.guest_width,
+        dest_rect.left, dest_rect.right, edge));
+  };
+  const auto y = [&](std::int64_t edge) {
+    return NearestOfThree(BlitFraction(
+        source_frame.host_height, source_frame.guest_height, source_rect.top,
+        source_rect.bottom, dest_frame.host_height, dest_frame.guest_height,
+        dest_rect.top, dest_rect.bottom, edge));
+  };
+  return SceneFrameBlit{.dest = *dest,
+                        .source_left = x(dest->left),
+                        .source_top = y(dest->top),
+                        .source_right = x(dest->right),
+                        .source_bottom = y(dest->bottom)};
+}
+
 std::string Describe(const SceneSurfaceMapping& m) {
   std::ostringstream out;
   out << m.guest_width << "x" << m.guest_height << " on " << m.host_width << "x"
@@ -488,6 +767,46 @@ std::string Describe(const ScenePixelCopyPlan& p) {
 
 std::string Describe(const std::optional<ScenePixelCopyPlan>& p) {
   return p ? Describe(*p) : "nothing";
+}
+
+std::string Describe(const SceneFrameSurface& s) {
+  std::ostringstream out;
+  out << "surface " << s.guest_width << "x" << s.guest_height << " on "
+      << s.host_width << "x" << s.host_height;
+  return out.str();
+}
+
+std::string Describe(const std::optional<SceneFrameSurface>& s) {
+  return s ? Describe(*s) : "nothing";
+}
+
+std::string Describe(const SceneFrameBlit& b) {
+  std::ostringstream out;
+  out.precision(9);
+  out << "{dest " << Describe(b.dest) << " from";
+  for (const float f :
+       {b.source_left, b.source_top, b.source_right, b.source_bottom}) {
+    out << " " << f << " (0x" << std::hex << std::bit_cast<std::uint32_t>(f)
+        << std::dec << ")";
+  }
+  out << "}";
+  return out.str();
+}
+
+std::string Describe(const std::optional<SceneFrameBlit>& b) {
+  return b ? Describe(*b) : "nothing";
+}
+
+bool SameBits(const std::optional<SceneFrameBlit>& a,
+              const std::optional<SceneFrameBlit>& b) {
+  if (!a || !b) {
+    return a.has_value() == b.has_value();
+  }
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  return a->dest == b->dest && bits(a->source_left) == bits(b->source_left) &&
+         bits(a->source_top) == bits(b->source_top) &&
+         bits(a->source_right) == bits(b->source_right) &&
+         bits(a->source_bottom) == bits(b->source_bottom);
 }
 
 std::string Describe(const SceneViewport& v) {

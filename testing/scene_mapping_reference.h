@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution::reference {
@@ -69,6 +70,34 @@ std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
                                            std::int32_t dest_x,
                                            std::int32_t dest_y);
 
+// The frame layer, every edge by PixelCenter at the frame's ratio. Surfaces
+// are the number of host pixel centres inside the guest surface; a surface
+// belongs to a frame when it is the one FrameSurface() gives; scissors are
+// clamped and may be empty; copies follow CopyPlan() on the frame's grid.
+std::optional<SceneFrameSurface> FrameSurface(const SceneSurfaceMapping& frame,
+                                              std::uint32_t guest_width,
+                                              std::uint32_t guest_height);
+std::optional<ScenePixelRect> FrameScissor(const SceneSurfaceMapping& frame,
+                                           const SceneFrameSurface& surface,
+                                           const ScenePixelRect& r);
+std::optional<SceneViewport> FrameViewport(const SceneSurfaceMapping& frame,
+                                           const SceneViewport& v);
+std::optional<ScenePixelCopyPlan> FrameCopyPlan(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& src,
+    const SceneFrameSurface& dst, const ScenePixelRect& r, std::int32_t dest_x,
+    std::int32_t dest_y);
+// Blit positions in unbounded integers, each float chosen as the nearest of
+// three candidates by exact distance, ties to the even significand.
+std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
+                                        const ScenePixelRect& source_rect,
+                                        const SceneSurfaceMapping& dest_frame,
+                                        const ScenePixelRect& dest_rect);
+// The exact host position in the source of host edge `edge` of the
+// destination, on one axis, as a double (for error measurements).
+double BlitPosition(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
+                    std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
+                    std::int32_t dl, std::int32_t dr, std::int64_t edge);
+
 // Texts for failure messages: "{left, top, right, bottom}", floats with
 // their bits, "nothing" for an empty optional.
 std::string Describe(const SceneSurfaceMapping& m);
@@ -76,6 +105,10 @@ std::string Describe(const ScenePixelRect& r);
 std::string Describe(const std::optional<ScenePixelRect>& r);
 std::string Describe(const ScenePixelCopyPlan& p);
 std::string Describe(const std::optional<ScenePixelCopyPlan>& p);
+std::string Describe(const SceneFrameSurface& s);
+std::string Describe(const std::optional<SceneFrameSurface>& s);
+std::string Describe(const SceneFrameBlit& b);
+std::string Describe(const std::optional<SceneFrameBlit>& b);
 std::string Describe(const SceneViewport& v);
 std::string Describe(const std::optional<SceneViewport>& v);
 
@@ -83,6 +116,9 @@ std::string Describe(const std::optional<SceneViewport>& v);
 // equals the same NaN. Two empty optionals are the same.
 bool SameBits(const std::optional<SceneViewport>& a,
               const std::optional<SceneViewport>& b);
+
+bool SameBits(const std::optional<SceneFrameBlit>& a,
+              const std::optional<SceneFrameBlit>& b);
 
 }  // namespace scene_resolution::reference
 

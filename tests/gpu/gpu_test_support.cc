@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/gpu/lavapipe_renderer.h"
+#include "tests/gpu/png_writer.h"
 
 namespace scene_resolution::gpu {
 
@@ -68,6 +71,30 @@ QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height) {
   draw.scissor_width = width;
   draw.scissor_height = height;
   return draw;
+}
+
+std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
+                         std::uint32_t host) {
+  return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
+                                    (std::uint64_t{2} * host));
+}
+
+void ComparePicture(const PaletteImage& image, const char* source_path,
+                    const char* build_path) {
+  const std::string png = EncodePng(image);
+  ASSERT_FALSE(png.empty());
+  const char* target = std::getenv("SCENE_RESOLUTION_PICTURE");
+  const std::string path = target != nullptr ? target : build_path;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+  }
+  std::ifstream committed(source_path, std::ios::binary);
+  const std::string committed_png((std::istreambuf_iterator<char>(committed)),
+                                  std::istreambuf_iterator<char>());
+  EXPECT_TRUE(committed_png == png) << "the render differs from " << source_path
+                                    << "; the new picture is " << path;
 }
 
 std::uint32_t FloatBits(float value) {

@@ -10,9 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +20,7 @@
 #include "scene_mapping/scene_resolution_constants.h"
 #include "tests/gpu/gpu_test_support.h"
 #include "tests/gpu/lavapipe_renderer.h"
+#include "tests/gpu/picture_composer.h"
 #include "tests/gpu/png_writer.h"
 #include "tests/gpu/scene_float_reference.h"
 
@@ -110,14 +108,6 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping,
   return draws;
 }
 
-// The guest pixel that owns host pixel `pixel` by exact arithmetic: the one
-// containing its centre, floor((pixel + 1/2) * guest / host).
-std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
-                         std::uint32_t host) {
-  return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
-                                    (std::uint64_t{2} * host));
-}
-
 // EmitterPixelConstants of scene_tile_pass.hlsl, all zero in these passes.
 struct TilePassConstants {
   float pixel_pos_scale[2];
@@ -168,6 +158,106 @@ void RenderTiles(LavapipeRenderer& renderer, const SpirvCode& quad,
   ASSERT_EQ(pass->pixels.size(), 2u);
 }
 
+// Per host column or row: the exact owner, the CPU's float product and
+// whether its floor differs from the owner.
+struct Axis {
+  std::vector<std::uint32_t> owner;
+  std::vector<std::uint32_t> product_bits;
+  std::vector<bool> predicted_off;
+  std::uint32_t predicted_count = 0;
+};
+
+Axis MakeAxis(std::uint32_t host, std::uint32_t guest, float scale) {
+  Axis axis;
+  for (std::uint32_t p = 0; p < host; ++p) {
+    const float product = GuestPixelPosition(p, scale);
+    const std::uint32_t owner = ExactOwner(p, guest, host);
+    const bool off = static_cast<std::uint32_t>(std::floor(product)) != owner;
+    axis.owner.push_back(owner);
+    axis.product_bits.push_back(FloatBits(product));
+    axis.predicted_off.push_back(off);
+    axis.predicted_count += off ? 1 : 0;
+  }
+  return axis;
+}
+
+// What a snapped pass got wrong, pixel by pixel, and the first fault.
+struct SnappedFaults {
+  std::uint64_t never = 0;
+  std::uint64_t twice = 0;
+  std::uint64_t wrong_drawer = 0;
+  std::uint64_t wrong_product = 0;
+  std::uint64_t off_unpredicted = 0;
+  std::uint64_t predicted_not_off = 0;
+  std::uint64_t off_not_one_above = 0;
+  std::string first;
+};
+
+// One host pixel drawn once: by its owner's tile, with the CPU's product,
+// off its owner only where predicted and then one above.
+void CheckDrawnPixel(const float* coverage, const float* guest, std::uint32_t x,
+                     std::uint32_t y, const TileGrid& grid, const Axis& columns,
+                     const Axis& rows, SnappedFaults* faults) {
+  const std::uint32_t owner_tile =
+      rows.owner[y] / grid.tile_height * grid.tiles_x +
+      columns.owner[x] / grid.tile_width;
+  if (coverage[1] != static_cast<float>(owner_tile)) ++faults->wrong_drawer;
+  if (FloatBits(guest[0]) != columns.product_bits[x] ||
+      FloatBits(guest[1]) != rows.product_bits[y]) {
+    ++faults->wrong_product;
+  }
+  const auto gpu_x = static_cast<std::uint32_t>(std::floor(guest[0]));
+  const auto gpu_y = static_cast<std::uint32_t>(std::floor(guest[1]));
+  const bool off_x = gpu_x != columns.owner[x];
+  const bool off_y = gpu_y != rows.owner[y];
+  if ((off_x && !columns.predicted_off[x]) ||
+      (off_y && !rows.predicted_off[y])) {
+    ++faults->off_unpredicted;
+  }
+  if ((!off_x && columns.predicted_off[x]) ||
+      (!off_y && rows.predicted_off[y])) {
+    ++faults->predicted_not_off;
+  }
+  // The scale is rounded up, so a product can only cross upward.
+  if ((off_x && gpu_x != columns.owner[x] + 1) ||
+      (off_y && gpu_y != rows.owner[y] + 1)) {
+    ++faults->off_not_one_above;
+  }
+  if (faults->first.empty() && coverage[1] != static_cast<float>(owner_tile)) {
+    faults->first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                    ") drawn by " + std::to_string(coverage[1]) + ", owner " +
+                    std::to_string(owner_tile);
+  }
+}
+
+SnappedFaults FindSnappedFaults(const TilePass& pass,
+                                const SceneSurfaceMapping& mapping,
+                                const TileGrid& grid, const Axis& columns,
+                                const Axis& rows) {
+  SnappedFaults faults;
+  const float* coverage = pass.pixels[0].data();
+  const float* guest = pass.pixels[1].data();
+  for (std::uint32_t y = 0; y < mapping.host_height; ++y) {
+    for (std::uint32_t x = 0; x < mapping.host_width;
+         ++x, coverage += 2, guest += 2) {
+      const float count = coverage[0];
+      if (count == 0.0f) {
+        ++faults.never;
+      } else if (count != 1.0f) {
+        ++faults.twice;
+      } else {
+        CheckDrawnPixel(coverage, guest, x, y, grid, columns, rows, &faults);
+      }
+      if (faults.first.empty() && count != 1.0f) {
+        faults.first = "pixel (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ") drawn " + std::to_string(count) +
+                       " times";
+      }
+    }
+  }
+  return faults;
+}
+
 class EdgesOnLavapipe : public LavapipeTest,
                         public ::testing::WithParamInterface<NamedMapping> {
  protected:
@@ -184,105 +274,27 @@ class EdgesOnLavapipe : public LavapipeTest,
                                         &pass));
     EXPECT_TRUE(pass.refusals_agree)
         << "a scissor and its viewport were not refused together";
-
-    // Per column and per row: the exact owner, the CPU's float product and
-    // whether its floor differs from the owner.
-    struct Axis {
-      std::vector<std::uint32_t> owner;
-      std::vector<std::uint32_t> product_bits;
-      std::vector<bool> predicted_off;
-      std::uint32_t predicted_count = 0;
-    };
-    auto make_axis = [](std::uint32_t host, std::uint32_t guest, float scale) {
-      Axis axis;
-      for (std::uint32_t p = 0; p < host; ++p) {
-        const float product = GuestPixelPosition(p, scale);
-        const std::uint32_t owner = ExactOwner(p, guest, host);
-        const bool off =
-            static_cast<std::uint32_t>(std::floor(product)) != owner;
-        axis.owner.push_back(owner);
-        axis.product_bits.push_back(FloatBits(product));
-        axis.predicted_off.push_back(off);
-        axis.predicted_count += off ? 1 : 0;
-      }
-      return axis;
-    };
-    const Axis columns = make_axis(mapping.host_width, mapping.guest_width,
-                                   pass.constants.pixel_scale[0]);
-    const Axis rows = make_axis(mapping.host_height, mapping.guest_height,
-                                pass.constants.pixel_scale[1]);
-
-    std::uint64_t never = 0;
-    std::uint64_t twice = 0;
-    std::uint64_t wrong_drawer = 0;
-    std::uint64_t wrong_product = 0;
-    std::uint64_t off_unpredicted = 0;
-    std::uint64_t predicted_not_off = 0;
-    std::uint64_t off_not_one_above = 0;
-    std::string first;
-    const float* coverage = pass.pixels[0].data();
-    const float* guest = pass.pixels[1].data();
-    for (std::uint32_t y = 0; y < mapping.host_height; ++y) {
-      for (std::uint32_t x = 0; x < mapping.host_width;
-           ++x, coverage += 2, guest += 2) {
-        const float count = coverage[0];
-        if (count == 0.0f) {
-          ++never;
-        } else if (count != 1.0f) {
-          ++twice;
-        } else {
-          const std::uint32_t owner_tile =
-              rows.owner[y] / grid.tile_height * grid.tiles_x +
-              columns.owner[x] / grid.tile_width;
-          if (coverage[1] != static_cast<float>(owner_tile)) ++wrong_drawer;
-          if (FloatBits(guest[0]) != columns.product_bits[x] ||
-              FloatBits(guest[1]) != rows.product_bits[y]) {
-            ++wrong_product;
-          }
-          const auto gpu_x = static_cast<std::uint32_t>(std::floor(guest[0]));
-          const auto gpu_y = static_cast<std::uint32_t>(std::floor(guest[1]));
-          const bool off_x = gpu_x != columns.owner[x];
-          const bool off_y = gpu_y != rows.owner[y];
-          if ((off_x && !columns.predicted_off[x]) ||
-              (off_y && !rows.predicted_off[y])) {
-            ++off_unpredicted;
-          }
-          if ((!off_x && columns.predicted_off[x]) ||
-              (!off_y && rows.predicted_off[y])) {
-            ++predicted_not_off;
-          }
-          // The scale is rounded up, so a product can only cross upward.
-          if ((off_x && gpu_x != columns.owner[x] + 1) ||
-              (off_y && gpu_y != rows.owner[y] + 1)) {
-            ++off_not_one_above;
-          }
-          if (first.empty() && coverage[1] != static_cast<float>(owner_tile)) {
-            first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                    ") drawn by " + std::to_string(coverage[1]) + ", owner " +
-                    std::to_string(owner_tile);
-          }
-        }
-        if (first.empty() && count != 1.0f) {
-          first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                  ") drawn " + std::to_string(count) + " times";
-        }
-      }
-    }
-    EXPECT_EQ(never, 0u) << first;
-    EXPECT_EQ(twice, 0u) << first;
-    EXPECT_EQ(wrong_drawer, 0u) << first;
-    EXPECT_EQ(wrong_product, 0u);
-    EXPECT_EQ(off_unpredicted, 0u);
-    EXPECT_EQ(predicted_not_off, 0u);
-    EXPECT_EQ(off_not_one_above, 0u);
+    const Axis columns = MakeAxis(mapping.host_width, mapping.guest_width,
+                                  pass.constants.pixel_scale[0]);
+    const Axis rows = MakeAxis(mapping.host_height, mapping.guest_height,
+                               pass.constants.pixel_scale[1]);
+    const SnappedFaults faults =
+        FindSnappedFaults(pass, mapping, grid, columns, rows);
+    EXPECT_EQ(faults.never, 0u) << faults.first;
+    EXPECT_EQ(faults.twice, 0u) << faults.first;
+    EXPECT_EQ(faults.wrong_drawer, 0u) << faults.first;
+    EXPECT_EQ(faults.wrong_product, 0u);
+    EXPECT_EQ(faults.off_unpredicted, 0u);
+    EXPECT_EQ(faults.predicted_not_off, 0u);
+    EXPECT_EQ(faults.off_not_one_above, 0u);
     std::printf(
         "%s, %s, snapped: %zu draws; pixels drawn never %llu, twice or more "
         "%llu; "
         "shader's guest pixel not the owner in %u columns and %u rows (as "
         "predicted)\n",
         GetParam().name, what, pass.draw_count,
-        static_cast<unsigned long long>(never),
-        static_cast<unsigned long long>(twice), columns.predicted_count,
+        static_cast<unsigned long long>(faults.never),
+        static_cast<unsigned long long>(faults.twice), columns.predicted_count,
         rows.predicted_count);
   }
 
@@ -374,85 +386,28 @@ class EdgesPicture : public LavapipeTest {};
 constexpr std::uint32_t kPictureFirstColumn = 414;
 constexpr std::uint32_t kPictureColumns = 26;
 constexpr std::uint32_t kPictureRows = 4;
-constexpr std::uint32_t kPictureCell = 16;
-constexpr std::uint32_t kPictureRuler = 8;
-constexpr std::uint32_t kPictureLabel = 16;
-
-// A 3 x 5 pixel font for the labels: five rows of three bits per glyph.
-struct Glyph {
-  char c;
-  std::uint8_t rows[5];
-};
-constexpr Glyph kFont[] = {
-    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}},
-    {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
-    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}},
-    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}},
-    {'R', {6, 5, 6, 5, 5}}, {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}},
-    {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}}, {'W', {5, 5, 7, 7, 5}},
-    {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'0', {7, 5, 5, 5, 7}},
-    {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {6, 1, 2, 1, 6}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}},
-    {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 6}},
-    {':', {0, 2, 0, 2, 0}}, {',', {0, 0, 0, 2, 4}}, {'+', {0, 2, 7, 2, 0}},
-    {'-', {0, 0, 7, 0, 0}}, {'/', {1, 1, 2, 4, 4}}, {'=', {0, 7, 0, 7, 0}},
-};
 
 // Palette: 0 background, 1 unwritten, 2 twice, 3 ruler and text, 4.. strips.
 PaletteImage MakePicture(const std::vector<float>& nearest,
                          const std::vector<float>& snapped,
                          const SceneSurfaceMapping& mapping) {
-  PaletteImage image;
-  image.palette = {{255, 255, 255}, {0, 0, 0},      {230, 20, 20},
+  PictureSheet sheet;
+  sheet.palette = {{255, 255, 255}, {0, 0, 0},      {230, 20, 20},
                    {40, 40, 40},    {74, 144, 226}, {245, 166, 35},
                    {126, 211, 33},  {189, 16, 224}};
-  const std::uint32_t panel_height =
-      kPictureLabel + kPictureRuler + kPictureRows * kPictureCell;
-  image.width = kPictureColumns * kPictureCell;
-  image.height = 2 * panel_height + 2 * kPictureLabel;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-  auto put = [&image](std::uint32_t x, std::uint32_t y, std::uint8_t colour) {
-    if (x < image.width && y < image.height) {
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] = colour;
-    }
-  };
-  auto text = [&put](std::uint32_t x, std::uint32_t y, std::uint32_t scale,
-                     const std::string& line) {
-    for (const char c : line) {
-      for (const Glyph& glyph : kFont) {
-        if (glyph.c != c) continue;
-        for (std::uint32_t row = 0; row < 5; ++row) {
-          for (std::uint32_t bit = 0; bit < 3; ++bit) {
-            if ((glyph.rows[row] & (4u >> bit)) == 0) continue;
-            for (std::uint32_t dy = 0; dy < scale; ++dy) {
-              for (std::uint32_t dx = 0; dx < scale; ++dx) {
-                put(x + bit * scale + dx, y + row * scale + dy, 3);
-              }
-            }
-          }
-        }
-      }
-      x += 4 * scale;
-    }
-  };
+  sheet.columns = kPictureColumns;
   const std::vector<float>* panels[2] = {&nearest, &snapped};
   const char* titles[2] = {"TODAY: NEAREST SCISSORS, FLOAT VIEWPORTS",
                            "PIXELCENTER SCISSORS, SNAPPED VIEWPORTS"};
   for (std::uint32_t panel = 0; panel < 2; ++panel) {
-    const std::uint32_t top = panel * panel_height;
-    text(2, top + 4, 2, titles[panel]);
-    const std::uint32_t ruler = top + kPictureLabel;
+    PictureLane lane;
     // Ruler: a tick where a guest column edge g * host / guest falls.
     for (std::uint32_t g = 0; g <= mapping.guest_width; ++g) {
       const double edge =
           static_cast<double>(g) * mapping.host_width / mapping.guest_width;
-      const double at = (edge - kPictureFirstColumn) * kPictureCell;
-      if (at < 0 || at >= image.width) continue;
-      for (std::uint32_t y = ruler + 1; y < ruler + kPictureRuler - 1; ++y) {
-        put(static_cast<std::uint32_t>(at), y, 3);
-      }
+      lane.ticks.push_back(edge - kPictureFirstColumn);
     }
+    lane.rows = kPictureRows;
     for (std::uint32_t row = 0; row < kPictureRows; ++row) {
       for (std::uint32_t column = 0; column < kPictureColumns; ++column) {
         const std::size_t texel =
@@ -468,23 +423,18 @@ PaletteImage MakePicture(const std::vector<float>& nearest,
         } else if (count > 1.0f) {
           colour = 2;
         }
-        const std::uint32_t x0 = column * kPictureCell;
-        const std::uint32_t y0 = ruler + kPictureRuler + row * kPictureCell;
-        for (std::uint32_t y = y0; y < y0 + kPictureCell; ++y) {
-          for (std::uint32_t x = x0; x < x0 + kPictureCell; ++x) {
-            put(x, y, x == x0 || y == y0 ? 0 : colour);
-          }
-        }
+        lane.cells.push_back(colour);
       }
     }
+    sheet.panels.push_back({titles[panel], {lane}});
   }
   // Host column numbers under the lower panel, every second column.
-  for (std::uint32_t column = 0; column < kPictureColumns; column += 2) {
-    text(column * kPictureCell + 2, 2 * panel_height + 2, 1,
-         std::to_string(kPictureFirstColumn + column));
+  for (std::uint32_t column = 0; column < kPictureColumns; ++column) {
+    sheet.column_labels.push_back(
+        column % 2 == 0 ? std::to_string(kPictureFirstColumn + column) : "");
   }
-  text(2, 2 * panel_height + 10, 2, "HOST COLUMNS. BLACK: NO STRIP WROTE IT");
-  return image;
+  sheet.caption = "HOST COLUMNS. BLACK: NO STRIP WROTE IT";
+  return ComposePicture(sheet);
 }
 
 TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
@@ -506,23 +456,9 @@ TEST_F(EdgesPicture, NearestAndSnappedNearTheSplitAt640) {
   EXPECT_EQ(snapped.pixels[0][tie], 1.0f);
   EXPECT_EQ(snapped.pixels[0][tie + 1], 640.0f);
 
-  const std::string png =
-      EncodePng(MakePicture(nearest.pixels[0], snapped.pixels[0], mapping));
-  ASSERT_FALSE(png.empty());
-  const char* target = std::getenv("SCENE_RESOLUTION_PICTURE");
-  const std::string path =
-      target != nullptr ? target : SCENE_GPU_PICTURE_BUILD_PATH;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
-  }
-  std::ifstream committed(SCENE_GPU_PICTURE_SOURCE_PATH, std::ios::binary);
-  const std::string committed_png((std::istreambuf_iterator<char>(committed)),
-                                  std::istreambuf_iterator<char>());
-  EXPECT_TRUE(committed_png == png)
-      << "the render differs from " << SCENE_GPU_PICTURE_SOURCE_PATH
-      << "; the new picture is " << path;
+  ASSERT_NO_FATAL_FAILURE(ComparePicture(
+      MakePicture(nearest.pixels[0], snapped.pixels[0], mapping),
+      SCENE_GPU_PICTURE_SOURCE_PATH, SCENE_GPU_PICTURE_BUILD_PATH));
 }
 
 }  // namespace

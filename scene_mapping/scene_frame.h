@@ -1,0 +1,168 @@
+// One frame, one host grid: the renderer's layer over the pixel mappings.
+//
+// A frame draws into many surfaces at once: a colour target, a depth buffer
+// the guest padded to its tile size, half-size targets for bloom. Mapped one
+// by one, each with its own SceneSurfaceMapping, they disagree at a
+// fractional scale: no integer host height gives 1280 x 736 the ratio 2/3,
+// so a guest row edge lands on one host row in the colour target and on the
+// next in the depth buffer. Here every surface of a frame maps its edges at
+// the frame's ratio instead, so every guest edge lands on one host edge in
+// every surface of the frame.
+//
+// The frame is any valid SceneSurfaceMapping read as two exact ratios,
+// host_width / guest_width and host_height / guest_height; its guest size
+// need not be the size of any surface. Every edge is rounded by
+// SceneEdgeRounding::PixelCenter, the rasterizer's rule: a host pixel
+// belongs to the guest rect that owns its centre. The constant buffer is one
+// per frame too: MakeSceneResolutionConstants(frame).
+//
+// Do not mix these functions with PlanScenePixelCopy() or MapScenePixelRect()
+// under per-surface mappings within one frame: those round other edges.
+//
+// Every function is pure: it reads only its arguments, keeps no state,
+// allocates nothing, prints nothing and throws nothing. Every refusal is an
+// empty optional, with no reason attached. All integer arithmetic is exact.
+
+#ifndef SCENE_MAPPING_SCENE_FRAME_H_
+#define SCENE_MAPPING_SCENE_FRAME_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "scene_mapping/scene_mapping.h"
+
+namespace scene_resolution {
+
+// One surface of a frame: its guest size and the host size the frame gives
+// it. A type of its own, so that it cannot be passed as a mapping; make it
+// with MapSceneFrameSurface(). Two surfaces are equal when all four fields
+// are.
+struct SceneFrameSurface {
+  std::uint32_t guest_width = 0;
+  std::uint32_t guest_height = 0;
+  std::uint32_t host_width = 0;
+  std::uint32_t host_height = 0;
+
+  friend bool operator==(const SceneFrameSurface&,
+                         const SceneFrameSurface&) = default;
+};
+
+// MapSceneFrameSurface()
+//
+// Returns the surface of guest_width x guest_height in `frame`: each host
+// dimension is the guest one at the frame's ratio rounded by PixelCenter,
+// the number of host pixel centres inside the guest surface, so the whole
+// guest rect maps to exactly the whole host surface. At {1280, 720, 853,
+// 480}: 1280 x 720 gets 853 x 480, 1280 x 736 gets 853 x 491, 640 x 360
+// gets 426 x 240.
+//
+// Returns nothing for an invalid frame, a guest dimension outside 1 to
+// kMaxSceneSurfaceDimension, or a host dimension of 0 (1 x 1 at 1/2) or
+// above kMaxSceneSurfaceDimension.
+std::optional<SceneFrameSurface> MapSceneFrameSurface(
+    const SceneSurfaceMapping& frame, std::uint32_t guest_width,
+    std::uint32_t guest_height);
+
+// MapSceneFrameScissor()
+//
+// Returns the host scissor of `guest_rect` on `surface`: each edge at the
+// frame's ratio by PixelCenter (as MapScenePixelEdge() with the frame's
+// sizes), then clamped to {0, 0, surface.host_width, surface.host_height}.
+// The result always satisfies
+//   0 <= left <= right <= surface.host_width
+//   0 <= top <= bottom <= surface.host_height
+// and it is empty (draw nothing) exactly when no host pixel centre of the
+// surface lies inside the guest rect: for an empty guest rect, one that
+// collapses between two host edges ({1, 1, 2, 2} at 2/3 gives
+// {1, 1, 1, 1}), and one outside the surface. An empty rect is not refused.
+//
+// Returns nothing for an invalid frame, a surface other than the one
+// MapSceneFrameSurface(frame, surface.guest_width, surface.guest_height)
+// gives (a surface of another frame), and an inverted rect (left > right or
+// top > bottom).
+std::optional<ScenePixelRect> MapSceneFrameScissor(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
+    const ScenePixelRect& guest_rect);
+
+// MapSceneFrameViewport()
+//
+// MapScenePixelViewportSnapped(frame, viewport), and also the two forms
+// Vulkan accepts that it refuses:
+//   - a negative height (a Y flip): the host y is the snapped image of y,
+//     the host height the snapped image of the exact y + height minus the
+//     host y, so the image covers the host rows the upright twin
+//     {x, y + height, width, -height} covers, upside down;
+//   - a reversed depth range (min_depth > max_depth, reversed Z).
+// The depth range is copied bit for bit in every case.
+//
+// Returns nothing for whatever MapScenePixelViewportSnapped() refuses for
+// the upright twin with its depth range in order (the twin's y + height
+// taken exactly, not rounded to a float), and for a negative height also
+// when the host y is not exactly a float. A height of 0 or -0 is refused.
+std::optional<SceneViewport> MapSceneFrameViewport(
+    const SceneSurfaceMapping& frame, SceneViewport viewport);
+
+// PlanSceneFrameCopy()
+//
+// The rules of PlanScenePixelCopy() for two surfaces of `frame`: the rect
+// and its footprint at (dest_x, dest_y) must lie inside their surfaces'
+// guest sizes, every edge maps by PixelCenter at the frame's ratio, the
+// mapped rects must not collapse and must be of one host size. A returned
+// plan always satisfies
+//   0 <= source.left < source.right <= source.host_width
+//   0 <= source.top < source.bottom <= source.host_height
+//   0 <= dest_x, dest_x + (source.right - source.left) <= dest.host_width
+//   0 <= dest_y, dest_y + (source.bottom - source.top) <= dest.host_height
+// and copies the host pixels whose centres lie inside the guest rect onto
+// those whose centres lie inside the guest footprint, one to one.
+//
+// Returns nothing (never an adjusted plan) for an invalid frame, a surface
+// of another frame (as MapSceneFrameScissor() decides it), an empty or
+// inverted rect, a rect or footprint not inside its guest surface, a rect
+// or footprint that collapses on the host, or host footprints of different
+// sizes.
+std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
+    const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
+    std::int32_t dest_x, std::int32_t dest_y);
+
+// A blit in host terms: the destination's host rect, and for each of its
+// edges the host position in the source that the guest blit sends it to.
+// Two blits are equal when every field is (floats compared as floats).
+struct SceneFrameBlit {
+  ScenePixelRect dest;
+  float source_left = 0.0f;
+  float source_top = 0.0f;
+  float source_right = 0.0f;
+  float source_bottom = 0.0f;
+
+  friend bool operator==(const SceneFrameBlit&,
+                         const SceneFrameBlit&) = default;
+};
+
+// MapSceneFrameBlit()
+//
+// Maps the guest blit that stretches `source_rect` (guest pixels of a
+// surface of `source_frame`) onto `dest_rect` (guest pixels of a surface of
+// `dest_frame`; the frames may differ, as under dynamic resolution). `dest`
+// is dest_rect by PixelCenter at the destination frame's ratio, not
+// clamped. Per axis, with the source frame at sp / sq (host / guest), the
+// destination frame at dp / dq, the source rect at sl with extent sw and
+// the destination rect at dl with extent dw, host edge E of `dest` lies at
+//   sp * (sl * dp * dw + (E * dq - dp * dl) * sw) / (sq * dp * dw)
+// source host pixels; each source_* is that exact value rounded once to
+// the nearest float (ties to even). Sampling the source at the positions
+// interpolated linearly between them samples where the guest blit samples.
+// At 2/3, {0, 0, 1280, 720} onto {0, 0, 640, 360} gives dest
+// {0, 0, 426, 240} reading source columns 0 to 852 and rows 0 to 480.
+//
+// Returns nothing for an invalid frame, an empty or inverted rect, a
+// coordinate of either rect outside 0 to kMaxSceneSurfaceDimension, or a
+// destination rect that collapses on the host.
+std::optional<SceneFrameBlit> MapSceneFrameBlit(
+    const SceneSurfaceMapping& source_frame, const ScenePixelRect& source_rect,
+    const SceneSurfaceMapping& dest_frame, const ScenePixelRect& dest_rect);
+
+}  // namespace scene_resolution
+
+#endif  // SCENE_MAPPING_SCENE_FRAME_H_

@@ -1,0 +1,723 @@
+#include "scene_mapping/scene_frame.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "scene_mapping/scene_mapping.h"
+#include "testing/random.h"
+#include "testing/scene_mapping_reference.h"
+
+namespace scene_resolution {
+namespace {
+
+using reference::kInt32Max;
+using reference::kInt32Min;
+
+// The frame of every table: 1280 x 720 drawn at 853 x 480, ratio 2/3, and
+// its three surfaces: the colour target, a depth buffer padded to 736 rows
+// and a half-size bloom target.
+constexpr SceneSurfaceMapping kFrame{1280, 720, 853, 480};
+constexpr SceneFrameSurface kColour{1280, 720, 853, 480};
+constexpr SceneFrameSurface kDepth{1280, 736, 853, 491};
+constexpr SceneFrameSurface kHalf{640, 360, 426, 240};
+// Last frame of a dynamic resolution, at 1079 x 607.
+constexpr SceneSurfaceMapping kLastFrame{1280, 720, 1079, 607};
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
+                 std::int32_t bottom) {
+  return {.left = left, .top = top, .right = right, .bottom = bottom};
+}
+
+ScenePixelCopyPlan Plan(ScenePixelRect source, std::int32_t dest_x,
+                        std::int32_t dest_y) {
+  return {.source = source, .dest_x = dest_x, .dest_y = dest_y};
+}
+
+TEST(MapSceneFrameSurface, GivesEachSurfaceTheHostPixelCentresInsideIt) {
+  struct Row {
+    const char* name;
+    SceneSurfaceMapping frame;
+    std::uint32_t guest_width;
+    std::uint32_t guest_height;
+    std::optional<SceneFrameSurface> want;
+  };
+  const Row rows[] = {
+      {"colour", kFrame, 1280, 720, kColour},
+      {"padded depth: 490.67 rows", kFrame, 1280, 736, kDepth},
+      {"half size: 426.5 columns", kFrame, 640, 360, kHalf},
+      {"quarter size", kFrame, 320, 180, SceneFrameSurface{320, 180, 213, 120}},
+      {"padded depth at 1079 x 607", kLastFrame, 1280, 736,
+       SceneFrameSurface{1280, 736, 1079, 620}},
+      {"one pixel at 2/3", kFrame, 1, 1, SceneFrameSurface{1, 1, 1, 1}},
+      {"larger than the frame's guest",
+       {2, 2, 1, 1},
+       16384,
+       3,
+       SceneFrameSurface{16384, 3, 8192, 1}},
+      {"1 x 1 at 1/2: no centre inside", {2, 2, 1, 1}, 1, 1, std::nullopt},
+      {"1 x 3 at 1/2: no column", {2, 2, 1, 1}, 1, 3, std::nullopt},
+      {"largest host",
+       {1, 1, 16384, 16384},
+       1,
+       1,
+       SceneFrameSurface{1, 1, 16384, 16384}},
+      {"host above the limit", {1, 1, 16384, 16384}, 2, 1, std::nullopt},
+      {"guest width 0", kFrame, 0, 720, std::nullopt},
+      {"guest height 0", kFrame, 1280, 0, std::nullopt},
+      {"guest above the limit", kFrame, 16385, 720, std::nullopt},
+      {"invalid frame", {1280, 720, 0, 480}, 1280, 720, std::nullopt},
+      {"frame above the limit",
+       {1280, 16385, 853, 480},
+       1280,
+       720,
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(
+        MapSceneFrameSurface(row.frame, row.guest_width, row.guest_height),
+        row.want);
+  }
+}
+
+TEST(MapSceneFrameScissor, MapsAtTheFramesRatioAndClampsToTheSurface) {
+  struct Row {
+    const char* name;
+    SceneFrameSurface surface;
+    ScenePixelRect rect;
+    std::optional<ScenePixelRect> want;
+  };
+  const Row rows[] = {
+      {"whole colour target", kColour, R(0, 0, 1280, 720), R(0, 0, 853, 480)},
+      {"whole depth buffer", kDepth, R(0, 0, 1280, 736), R(0, 0, 853, 491)},
+      {"whole half target", kHalf, R(0, 0, 640, 360), R(0, 0, 426, 240)},
+      {"right half: 426.5 goes right", kColour, R(640, 0, 1280, 720),
+       R(426, 0, 853, 480)},
+      {"depth rows 700 to 736", kDepth, R(0, 700, 1280, 736),
+       R(0, 467, 853, 491)},
+      {"depth rows 700 to 736 on colour: clamped", kColour,
+       R(0, 700, 1280, 736), R(0, 467, 853, 480)},
+      {"rows 720 to 736 on colour: empty", kColour, R(0, 720, 1280, 736),
+       R(0, 480, 853, 480)},
+      {"collapses between two host edges", kColour, R(1, 1, 2, 2),
+       R(1, 1, 1, 1)},
+      {"empty width", kColour, R(10, 10, 10, 20), R(7, 7, 7, 13)},
+      {"empty height", kColour, R(10, 20, 30, 20), R(7, 13, 20, 13)},
+      {"empty at the origin", kColour, R(0, 0, 0, 0), R(0, 0, 0, 0)},
+      {"below 0: clamped", kColour, R(-100, -50, 100, 50), R(0, 0, 67, 33)},
+      {"beyond the surface: clamped", kHalf, R(600, 300, 700, 400),
+       R(400, 200, 426, 240)},
+      {"outside to the left: empty", kColour, R(-300, 0, -1, 720),
+       R(0, 0, 0, 480)},
+      {"outside to the right: empty", kHalf, R(640, 0, 1280, 360),
+       R(426, 0, 426, 240)},
+      {"every 32-bit edge", kColour,
+       R(kInt32Min, kInt32Min, kInt32Max, kInt32Max), R(0, 0, 853, 480)},
+      {"inverted columns", kColour, R(20, 10, 10, 20), std::nullopt},
+      {"inverted rows", kColour, R(10, 20, 20, 10), std::nullopt},
+      {"inverted rows, empty columns", kColour, R(10, 20, 10, 10),
+       std::nullopt},
+      {"depth of a per-surface mapping: 490 rows",
+       {1280, 736, 853, 490},
+       R(0, 0, 10, 10),
+       std::nullopt},
+      {"padded to 738 rows: 492 is the frame's",
+       {1280, 738, 853, 492},
+       R(0, 700, 10, 738),
+       R(0, 467, 7, 492)},
+      {"738 rows on 491", {1280, 738, 853, 491}, R(0, 0, 10, 10), std::nullopt},
+      {"surface of an identity frame",
+       {1280, 720, 1280, 720},
+       R(0, 0, 10, 10),
+       std::nullopt},
+      {"half target one column wider",
+       {640, 360, 427, 240},
+       R(0, 0, 10, 10),
+       std::nullopt},
+      {"default surface", {}, R(0, 0, 0, 0), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MapSceneFrameScissor(kFrame, row.surface, row.rect), row.want);
+  }
+  EXPECT_EQ(MapSceneFrameScissor({1280, 720, 853, 0}, kColour, R(0, 0, 1, 1)),
+            std::nullopt);
+}
+
+// The heart of the frame: every guest row edge the colour target and the
+// padded depth buffer share lands on one host row in both, and so does every
+// column edge of the half target at the frame's ratio.
+TEST(MapSceneFrameScissor, SurfacesOfOneFrameShareEveryHostEdge) {
+  const SceneSurfaceMapping frames[] = {
+      kFrame, kLastFrame, {1280, 720, 640, 360}};
+  for (const SceneSurfaceMapping& frame : frames) {
+    SCOPED_TRACE(reference::Describe(frame));
+    const auto colour = MapSceneFrameSurface(frame, 1280, 720);
+    const auto depth = MapSceneFrameSurface(frame, 1280, 736);
+    ASSERT_TRUE(colour && depth);
+    for (std::int32_t row = 0; row < 720; ++row) {
+      const ScenePixelRect strip = R(0, row, 1280, row + 1);
+      const auto on_colour = MapSceneFrameScissor(frame, *colour, strip);
+      const auto on_depth = MapSceneFrameScissor(frame, *depth, strip);
+      ASSERT_TRUE(on_colour && on_depth) << row;
+      ASSERT_EQ(*on_colour, *on_depth) << row;
+    }
+  }
+  // Per-surface mappings do not: guest row edge 371 lands on host row 247
+  // in the colour target and on host row 248 in the padded depth buffer.
+  EXPECT_EQ(MapScenePixelEdge(371, 720, 480, SceneEdgeRounding::PixelCenter),
+            247);
+  EXPECT_EQ(MapScenePixelEdge(371, 736, 491, SceneEdgeRounding::PixelCenter),
+            248);
+}
+
+TEST(MapSceneFrameViewport, SnapsUprightFlippedAndReversedViewports) {
+  struct Row {
+    const char* name;
+    SceneViewport viewport;
+    std::optional<SceneViewport> want;
+  };
+  const Row rows[] = {
+      {"whole colour target",
+       {0, 0, 1280, 720, 0, 1},
+       SceneViewport{0, 0, 853, 480, 0, 1}},
+      {"whole depth buffer, flipped",
+       {0, 736, 1280, -736, 0, 1},
+       SceneViewport{0, 491, 853, -491, 0, 1}},
+      {"whole colour target, flipped",
+       {0, 720, 1280, -720, 0, 1},
+       SceneViewport{0, 480, 853, -480, 0, 1}},
+      {"right half, flipped",
+       {640, 360, 640, -360, 0.25f, 0.75f},
+       SceneViewport{426, 240, 427, -240, 0.25f, 0.75f}},
+      {"flipped, fractional edges",
+       {0.5f, 50.25f, 10, -50.25f, 0, 1},
+       SceneViewport{0, 33, 7, -33, 0, 1}},
+      {"flipped below 0",
+       {0, 10, 1280, -40, 0, 1},
+       SceneViewport{0, 7, 853, -27, 0, 1}},
+      {"reversed depth",
+       {0, 0, 1280, 720, 1, 0},
+       SceneViewport{0, 0, 853, 480, 1, 0}},
+      {"reversed depth, flipped",
+       {0, 720, 1280, -720, 0.875f, 0.125f},
+       SceneViewport{0, 480, 853, -480, 0.875f, 0.125f}},
+      {"height -0", {0, 0, 1280, -0.0f, 0, 1}, std::nullopt},
+      {"height 0", {0, 0, 1280, 0, 0, 1}, std::nullopt},
+      {"flipped, collapses", {0, 2, 1280, -0.5f, 0, 1}, std::nullopt},
+      {"flipped, width 0", {0, 720, 0, -720, 0, 1}, std::nullopt},
+      {"flipped, negative width", {0, 720, -1280, -720, 0, 1}, std::nullopt},
+      {"flipped, height -infinity", {0, 720, 1280, -kInf, 0, 1}, std::nullopt},
+      {"flipped, y NaN", {0, kNaN, 1280, -720, 0, 1}, std::nullopt},
+      {"flipped, x infinite", {kInf, 720, 1280, -720, 0, 1}, std::nullopt},
+      {"flipped, depth NaN", {0, 720, 1280, -720, kNaN, 1}, std::nullopt},
+      {"reversed depth above 1", {0, 0, 1280, 720, 1.01f, 0}, std::nullopt},
+      {"reversed depth below 0", {0, 0, 1280, 720, 1, -0.01f}, std::nullopt},
+      {"flipped, depth above 1", {0, 720, 1280, -720, 0, 1.01f}, std::nullopt},
+      {"flipped, reversed depth below 0",
+       {0, 720, 1280, -720, 0.5f, -0.01f},
+       std::nullopt},
+      {"flipped beyond 32 bits", {0, 4.0e9f, 1280, -1, 0, 1}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto got = MapSceneFrameViewport(kFrame, row.viewport);
+    EXPECT_TRUE(reference::SameBits(got, row.want))
+        << reference::Describe(got) << " want "
+        << reference::Describe(row.want);
+  }
+  EXPECT_FALSE(
+      MapSceneFrameViewport({1280, 720, 0, 480}, {0, 720, 1280, -720, 0, 1}));
+  // The upright twin's host y, 2^24 + 1, is not a float.
+  EXPECT_FALSE(
+      MapSceneFrameViewport({1, 1, 1, 1}, {0, 0x1p24f + 2, 1, -1, 0, 1}));
+  EXPECT_TRUE(
+      MapSceneFrameViewport({1, 1, 1, 1}, {0, 0x1p24f, 1, -0x1p23f, 0, 1}));
+}
+
+// A reversed depth range is copied bit for bit, both zeros included.
+TEST(MapSceneFrameViewport, CopiesAReversedDepthRangeBitForBit) {
+  const auto got = MapSceneFrameViewport(kFrame, {0, 0, 1280, 720, 1, -0.0f});
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(got->min_depth), 0x3f800000u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(got->max_depth), 0x80000000u);
+}
+
+// A flipped viewport covers exactly the host rows of its upright twin, so a
+// flipped draw is the upright one mirrored pixel for pixel.
+TEST(MapSceneFrameViewport, FlippedCoversTheRowsOfItsUprightTwin) {
+  test::Random random(0xf11b);
+  const SceneSurfaceMapping frames[] = {
+      kFrame, kLastFrame, {2, 2, 1, 1}, {720, 720, 16384, 16384}};
+  for (int i = 0; i < 200000; ++i) {
+    const SceneSurfaceMapping& frame = frames[random.Between(0, 3)];
+    // Quarter-pixel edges, so that y + height is an exact float.
+    const float top = static_cast<float>(random.Between(-4000, 4000)) / 4;
+    const float height = static_cast<float>(random.Between(1, 4000)) / 4;
+    const SceneViewport upright{0, top, 1280, height, 0, 1};
+    const SceneViewport flipped{0, top + height, 1280, -height, 0, 1};
+    const auto want = MapScenePixelViewportSnapped(frame, upright);
+    const auto got = MapSceneFrameViewport(frame, flipped);
+    ASSERT_EQ(got.has_value(), want.has_value())
+        << reference::Describe(frame) << " " << reference::Describe(flipped);
+    if (!got) {
+      continue;
+    }
+    ASSERT_EQ(got->y, want->y + want->height) << reference::Describe(flipped);
+    ASSERT_EQ(got->height, -want->height) << reference::Describe(flipped);
+    ASSERT_EQ(got->x, want->x);
+    ASSERT_EQ(got->width, want->width);
+  }
+}
+
+TEST(PlanSceneFrameCopy, PlansCopiesBetweenSurfacesOfOneFrame) {
+  struct Row {
+    const char* name;
+    SceneFrameSurface source;
+    SceneFrameSurface dest;
+    ScenePixelRect rect;
+    std::int32_t dest_x;
+    std::int32_t dest_y;
+    std::optional<ScenePixelCopyPlan> want;
+  };
+  const Row rows[] = {
+      {"whole colour into depth", kColour, kDepth, R(0, 0, 1280, 720), 0, 0,
+       Plan(R(0, 0, 853, 480), 0, 0)},
+      {"depth rows 700 to 720 into colour", kDepth, kColour,
+       R(0, 700, 1280, 720), 0, 700, Plan(R(0, 467, 853, 480), 0, 467)},
+      {"depth rows 700 to 736 within depth", kDepth, kDepth,
+       R(0, 700, 1280, 736), 0, 700, Plan(R(0, 467, 853, 491), 0, 467)},
+      {"depth rows 720 to 736 to the top", kDepth, kDepth, R(0, 720, 1280, 736),
+       0, 0, Plan(R(0, 480, 853, 491), 0, 0)},
+      {"depth rows 700 to 736 into colour: beyond its rows", kDepth, kColour,
+       R(0, 700, 1280, 736), 0, 700, std::nullopt},
+      {"colour rows 700 to 720 into depth row 715", kColour, kDepth,
+       R(0, 700, 1280, 720), 0, 715, Plan(R(0, 467, 853, 480), 0, 477)},
+      {"into depth row 716: 14 host rows against 13", kColour, kDepth,
+       R(0, 700, 1280, 720), 0, 716, std::nullopt},
+      {"right half in place", kColour, kColour, R(640, 0, 1280, 720), 640, 0,
+       Plan(R(426, 0, 853, 480), 426, 0)},
+      {"half target into the colour target", kHalf, kColour, R(0, 0, 640, 360),
+       0, 0, Plan(R(0, 0, 426, 240), 0, 0)},
+      {"footprints one pixel apart", kColour, kColour, R(0, 0, 2, 2), 2, 2,
+       std::nullopt},
+      {"one host pixel", kColour, kColour, R(0, 0, 2, 2), 0, 0,
+       Plan(R(0, 0, 1, 1), 0, 0)},
+      {"collapses", kColour, kDepth, R(1, 0, 2, 1), 0, 0, std::nullopt},
+      {"destination collapses", kColour, kDepth, R(0, 0, 1, 1), 1, 1,
+       std::nullopt},
+      {"right beyond the guest width", kColour, kColour, R(0, 0, 1281, 720), 0,
+       0, std::nullopt},
+      {"left below 0", kColour, kColour, R(-1, 0, 10, 10), 0, 0, std::nullopt},
+      {"destination below 0", kColour, kColour, R(0, 0, 10, 10), 0, -5,
+       std::nullopt},
+      {"footprint beyond the half target", kColour, kHalf, R(0, 0, 100, 100),
+       600, 0, std::nullopt},
+      {"empty", kColour, kColour, R(10, 10, 10, 20), 0, 0, std::nullopt},
+      {"inverted", kColour, kColour, R(20, 10, 10, 20), 0, 0, std::nullopt},
+      {"source of another frame",
+       {1280, 736, 853, 490},
+       kColour,
+       R(0, 0, 10, 10),
+       0,
+       0,
+       std::nullopt},
+      {"destination of another frame",
+       kColour,
+       {1280, 738, 853, 491},
+       R(0, 0, 10, 10),
+       0,
+       0,
+       std::nullopt},
+      {"extreme destination", kColour, kColour, R(0, 0, 10, 10), kInt32Max,
+       kInt32Max, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(PlanSceneFrameCopy(kFrame, row.source, row.dest, row.rect,
+                                 row.dest_x, row.dest_y),
+              row.want);
+  }
+  EXPECT_EQ(PlanSceneFrameCopy({1280, 720, 853, 0}, kColour, kColour,
+                               R(0, 0, 10, 10), 0, 0),
+            std::nullopt);
+}
+
+// PlanScenePixelCopy() rounds to nearest: it copies from host column 427
+// where the scissor of the same rect starts at 426. The frame copy plans
+// exactly the scissors of its rect and footprint, for every in-place copy.
+TEST(PlanSceneFrameCopy, PlansTheScissorsOfItsRectAndFootprint) {
+  const ScenePixelRect right_half = R(640, 0, 1280, 720);
+  const auto nearest = PlanScenePixelCopy(kFrame, kFrame, right_half, 640, 0);
+  ASSERT_TRUE(nearest.has_value());
+  EXPECT_EQ(nearest->source.left, 427);
+  EXPECT_EQ(MapSceneFrameScissor(kFrame, kColour, right_half)->left, 426);
+
+  for (const SceneSurfaceMapping& frame :
+       {kFrame, kLastFrame, SceneSurfaceMapping{1280, 720, 960, 540},
+        SceneSurfaceMapping{1280, 720, 1920, 1080}}) {
+    const auto colour = MapSceneFrameSurface(frame, 1280, 720);
+    ASSERT_TRUE(colour.has_value());
+    for (std::int32_t x = 0; x < 1280; ++x) {
+      const ScenePixelRect rect = R(x, 0, 1280, 720);
+      const auto plan = PlanSceneFrameCopy(frame, *colour, *colour, rect, x, 0);
+      const auto scissor = MapSceneFrameScissor(frame, *colour, rect);
+      ASSERT_TRUE(scissor.has_value());
+      if (scissor->left == scissor->right) {
+        ASSERT_FALSE(plan.has_value()) << x;
+        continue;
+      }
+      ASSERT_TRUE(plan.has_value()) << reference::Describe(frame) << " " << x;
+      ASSERT_EQ(plan->source, *scissor) << x;
+      ASSERT_EQ(plan->dest_x, scissor->left) << x;
+    }
+  }
+}
+
+// Between the colour target and the padded depth buffer every same-place
+// copy is planned, onto the same host pixels, unless it collapses.
+TEST(PlanSceneFrameCopy, PlansSamePlaceCopiesBetweenPaddedSurfaces) {
+  test::Random random(0xc0b7);
+  for (const SceneSurfaceMapping& frame : {kFrame, kLastFrame}) {
+    const auto colour = MapSceneFrameSurface(frame, 1280, 720);
+    const auto depth = MapSceneFrameSurface(frame, 1280, 736);
+    ASSERT_TRUE(colour && depth);
+    for (int i = 0; i < 100000; ++i) {
+      const std::int32_t left = random.Coordinate(0, 1279);
+      const std::int32_t right = random.Coordinate(left + 1, 1280);
+      const std::int32_t top = random.Coordinate(0, 719);
+      const std::int32_t bottom = random.Coordinate(top + 1, 720);
+      const ScenePixelRect rect = R(left, top, right, bottom);
+      const auto plan =
+          PlanSceneFrameCopy(frame, *colour, *depth, rect, left, top);
+      const auto scissor = MapSceneFrameScissor(frame, *colour, rect);
+      ASSERT_TRUE(scissor.has_value());
+      const bool collapses =
+          scissor->left == scissor->right || scissor->top == scissor->bottom;
+      ASSERT_EQ(plan.has_value(), !collapses) << reference::Describe(rect);
+      if (plan) {
+        ASSERT_EQ(*plan, Plan(*scissor, scissor->left, scissor->top))
+            << reference::Describe(rect);
+      }
+    }
+  }
+}
+
+TEST(MapSceneFrameBlit, GivesTheExactSourcePositionOfEveryDestinationEdge) {
+  struct Row {
+    const char* name;
+    SceneSurfaceMapping source_frame;
+    ScenePixelRect source_rect;
+    SceneSurfaceMapping dest_frame;
+    ScenePixelRect dest_rect;
+    std::optional<SceneFrameBlit> want;
+  };
+  const Row rows[] = {
+      {"2:1 downsample: 853 columns onto 426 read 852", kFrame,
+       R(0, 0, 1280, 720), kFrame, R(0, 0, 640, 360),
+       SceneFrameBlit{R(0, 0, 426, 240), 0, 0, 852, 480}},
+      {"1:2 upsample: the half target's 426.5 columns", kFrame,
+       R(0, 0, 640, 360), kFrame, R(0, 0, 1280, 720),
+       SceneFrameBlit{R(0, 0, 853, 480), 0, 0, 426.5f, 240}},
+      {"last frame at 1079 x 607 onto this one", kLastFrame, R(0, 0, 1280, 720),
+       kFrame, R(0, 0, 1280, 720),
+       SceneFrameBlit{R(0, 0, 853, 480), 0, 0, 1079, 607}},
+      {"a part, 2:1", kFrame, R(100, 50, 300, 150), kFrame, R(10, 20, 110, 70),
+       SceneFrameBlit{R(7, 13, 73, 47), 67.3125f, 32.66666793823242f, 199.3125f,
+                      100.66666412353516f}},
+      {"a part, across frames", kLastFrame, R(333, 1, 999, 719), kFrame,
+       R(17, 3, 1001, 700),
+       SceneFrameBlit{R(11, 2, 667, 467), 280.427001953125f,
+                      0.8430555462837219f, 842.0635986328125f,
+                      606.5911865234375f}},
+      {"ties to even: 2^25 + 2 down, 2^25 + 16382 up",
+       {1, 1, 16384, 16384},
+       R(2048, 2048, 2049, 2049),
+       {3, 3, 2, 2},
+       R(1, 1, 4097, 4097),
+       SceneFrameBlit{R(1, 1, 2731, 2731), 33554432.0f, 33554432.0f,
+                      33570816.0f, 33570816.0f}},
+      {"destination collapses", kFrame, R(0, 0, 1280, 720), kFrame,
+       R(1, 1, 2, 2), std::nullopt},
+      {"empty source", kFrame, R(0, 0, 0, 720), kFrame, R(0, 0, 640, 360),
+       std::nullopt},
+      {"inverted source", kFrame, R(0, 720, 1280, 0), kFrame, R(0, 0, 640, 360),
+       std::nullopt},
+      {"inverted destination", kFrame, R(0, 0, 1280, 720), kFrame,
+       R(640, 0, 0, 360), std::nullopt},
+      {"source below 0", kFrame, R(-1, 0, 1280, 720), kFrame, R(0, 0, 640, 360),
+       std::nullopt},
+      {"destination beyond 16384", kFrame, R(0, 0, 1280, 720), kFrame,
+       R(0, 0, 16385, 360), std::nullopt},
+      {"source at 16384", kFrame, R(16383, 0, 16384, 720), kFrame,
+       R(0, 0, 640, 360),
+       SceneFrameBlit{R(0, 0, 426, 240), 10917.7333984375f, 0,
+                      10918.3994140625f, 480}},
+      {"invalid source frame",
+       {1280, 720, 853, 0},
+       R(0, 0, 1280, 720),
+       kFrame,
+       R(0, 0, 640, 360),
+       std::nullopt},
+      {"invalid destination frame",
+       kFrame,
+       R(0, 0, 1280, 720),
+       {16385, 720, 853, 480},
+       R(0, 0, 640, 360),
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto got = MapSceneFrameBlit(row.source_frame, row.source_rect,
+                                       row.dest_frame, row.dest_rect);
+    EXPECT_TRUE(reference::SameBits(got, row.want))
+        << reference::Describe(got) << " want "
+        << reference::Describe(row.want);
+  }
+}
+
+// Sampling between the returned edges lands where the guest blit samples:
+// the destination pixel centres interpolated from the float edges lie
+// within float rounding of the exact positions, where stretching one mapped
+// rect onto the other is a whole source pixel off.
+TEST(MapSceneFrameBlit, InterpolatedCentresMatchTheGuestBlit) {
+  const auto blit =
+      MapSceneFrameBlit(kFrame, R(0, 0, 1280, 720), kFrame, R(0, 0, 640, 360));
+  ASSERT_TRUE(blit.has_value());
+  double worst = 0.0;
+  double worst_stretched = 0.0;
+  const double span = blit->dest.right - blit->dest.left;
+  for (std::int32_t e = blit->dest.left; e < blit->dest.right; ++e) {
+    const double centre = e + 0.5;
+    const double t = (centre - blit->dest.left) / span;
+    const double sampled =
+        blit->source_left + t * (blit->source_right - blit->source_left);
+    // Exact: guest position centre * 3 / 2 in the half target, twice that
+    // in the colour target, back at 2/3.
+    const double exact = centre * 2;
+    const double stretched = t * 853;
+    worst = std::max(worst, std::abs(sampled - exact));
+    worst_stretched = std::max(worst_stretched, std::abs(stretched - exact));
+  }
+  EXPECT_LT(worst, 1e-9);
+  EXPECT_GT(worst_stretched, 0.99);
+}
+
+// Random frames and surfaces, biased toward the limits and toward sizes
+// that fit each other.
+SceneSurfaceMapping RandomFrame(test::Random& random) {
+  if (random.OneIn(3)) {
+    static constexpr SceneSurfaceMapping kFrames[] = {kFrame,
+                                                      kLastFrame,
+                                                      {1280, 720, 640, 360},
+                                                      {2, 2, 1, 1},
+                                                      {1, 1, 16384, 16384}};
+    return kFrames[random.Between(0, 4)];
+  }
+  return test::RandomMapping(random, random.OneIn(10)
+                                         ? test::Dimensions::kSometimesInvalid
+                                         : test::Dimensions::kValid);
+}
+
+SceneFrameSurface RandomSurface(test::Random& random,
+                                const SceneSurfaceMapping& frame) {
+  const std::uint32_t width =
+      test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
+  const std::uint32_t height =
+      test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
+  auto surface = reference::FrameSurface(frame, width, height)
+                     .value_or(SceneFrameSurface{width, height, width, height});
+  switch (random.Between(0, 9)) {
+    case 0:
+      surface.host_width += random.OneIn(2) ? 1 : 0xffffffffu;
+      break;
+    case 1:
+      surface.host_height += random.OneIn(2) ? 1 : 0xffffffffu;
+      break;
+    default:
+      break;
+  }
+  return surface;
+}
+
+std::int32_t RandomEdge(test::Random& random, std::uint32_t size) {
+  const std::int64_t s = std::min(size, kMaxSceneSurfaceDimension + 2);
+  switch (random.Between(0, 5)) {
+    case 0:
+      return static_cast<std::int32_t>(random.Bits32());
+    case 1:
+      return random.Coordinate(-3, 3);
+    case 2:
+      return random.Coordinate(s - 3, s + 3);
+    default:
+      return random.Coordinate(-2, s + 2);
+  }
+}
+
+// Mostly inside a surface of `width` x `height`, sometimes at its edges or
+// anywhere, one time in eight maybe inverted.
+ScenePixelRect RandomRect(test::Random& random, std::uint32_t width,
+                          std::uint32_t height) {
+  const auto span = [&random](std::uint32_t size, std::int32_t& near,
+                              std::int32_t& far) {
+    const std::int64_t s = std::min(size, kMaxSceneSurfaceDimension);
+    if (s >= 1 && random.OneIn(2)) {
+      near = random.Coordinate(0, s - 1);
+      far = random.Coordinate(
+          near + 1, random.OneIn(2) ? s : std::min<std::int64_t>(s, near + 8));
+      return;
+    }
+    near = RandomEdge(random, size);
+    far = RandomEdge(random, size);
+  };
+  ScenePixelRect r;
+  span(width, r.left, r.right);
+  span(height, r.top, r.bottom);
+  if (!random.OneIn(8)) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  }
+  return r;
+}
+
+// A footprint position for a rect of `extent`: mostly where it fits.
+std::int32_t RandomDestination(test::Random& random, std::uint32_t size,
+                               std::int64_t extent) {
+  const std::int64_t s = std::min(size, kMaxSceneSurfaceDimension);
+  if (extent >= 1 && extent <= s && !random.OneIn(4)) {
+    return random.Coordinate(0, s - extent);
+  }
+  return RandomEdge(random, size);
+}
+
+TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
+  test::Random random(0xf7a3e);
+  int scissors = 0;
+  int copies = 0;
+  int blits = 0;
+  constexpr int kInputs = 200000;
+  for (int i = 0; i < kInputs; ++i) {
+    const SceneSurfaceMapping frame = RandomFrame(random);
+    const std::uint32_t guest_width =
+        test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
+    const std::uint32_t guest_height =
+        test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
+    ASSERT_EQ(MapSceneFrameSurface(frame, guest_width, guest_height),
+              reference::FrameSurface(frame, guest_width, guest_height))
+        << reference::Describe(frame) << " " << guest_width << "x"
+        << guest_height;
+
+    const SceneFrameSurface source = RandomSurface(random, frame);
+    const SceneFrameSurface dest =
+        random.OneIn(4) ? source : RandomSurface(random, frame);
+    const ScenePixelRect rect =
+        RandomRect(random, source.guest_width, source.guest_height);
+    const auto trace = [&] {
+      return testing::Message()
+             << reference::Describe(frame) << ", "
+             << reference::Describe(source) << ", " << reference::Describe(dest)
+             << ", rect " << reference::Describe(rect);
+    };
+    const auto scissor = MapSceneFrameScissor(frame, source, rect);
+    ASSERT_EQ(scissor, reference::FrameScissor(frame, source, rect)) << trace();
+    if (scissor && scissor->left < scissor->right &&
+        scissor->top < scissor->bottom) {
+      ++scissors;
+    }
+    const std::int32_t dest_x = RandomDestination(
+        random, dest.guest_width, std::int64_t{rect.right} - rect.left);
+    const std::int32_t dest_y = RandomDestination(
+        random, dest.guest_height, std::int64_t{rect.bottom} - rect.top);
+    const auto plan =
+        PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
+    ASSERT_EQ(plan, reference::FrameCopyPlan(frame, source, dest, rect, dest_x,
+                                             dest_y))
+        << trace() << " to (" << dest_x << ", " << dest_y << ")";
+    copies += plan ? 1 : 0;
+
+    const SceneSurfaceMapping dest_frame =
+        random.OneIn(2) ? frame : RandomFrame(random);
+    const ScenePixelRect dest_rect =
+        RandomRect(random, dest.guest_width, dest.guest_height);
+    const auto blit = MapSceneFrameBlit(frame, rect, dest_frame, dest_rect);
+    ASSERT_TRUE(reference::SameBits(
+        blit, reference::FrameBlit(frame, rect, dest_frame, dest_rect)))
+        << trace() << " onto " << reference::Describe(dest_frame) << " "
+        << reference::Describe(dest_rect) << ": " << reference::Describe(blit);
+    blits += blit ? 1 : 0;
+  }
+  // Each function must give values often enough for the comparison to mean
+  // something.
+  EXPECT_GT(scissors, kInputs / 10) << scissors;
+  EXPECT_GT(copies, kInputs / 100) << copies;
+  EXPECT_GT(blits, kInputs / 10) << blits;
+}
+
+float RandomViewportFloat(test::Random& random, std::uint32_t guest) {
+  switch (random.Between(0, 9)) {
+    case 0:
+      return std::bit_cast<float>(random.Bits32());
+    case 1:
+      return static_cast<float>(random.Between(-4, 4)) / 2;
+    case 2:
+      return -static_cast<float>(std::min(guest, 1u << 24));
+    case 3:
+      return static_cast<float>(std::min(guest, 1u << 24));
+    default: {
+      const float f = static_cast<float>(random.Between(-(1 << 20), 1 << 20)) /
+                      static_cast<float>(1 << random.Between(0, 12));
+      return f;
+    }
+  }
+}
+
+float RandomDepth(test::Random& random) {
+  switch (random.Between(0, 5)) {
+    case 0:
+      return std::bit_cast<float>(random.Bits32());
+    case 1:
+      return random.OneIn(2) ? 0.0f : -0.0f;
+    case 2:
+      return 1.0f;
+    default:
+      return static_cast<float>(random.Between(0, 1 << 20)) / (1 << 20);
+  }
+}
+
+TEST(MapSceneFrameViewport, MatchesTheReferenceOnRandomViewports) {
+  test::Random random(0x7f11b);
+  int mapped = 0;
+  int flipped = 0;
+  constexpr int kViewports = 100000;
+  for (int i = 0; i < kViewports; ++i) {
+    const SceneSurfaceMapping frame = RandomFrame(random);
+    const SceneViewport viewport{
+        RandomViewportFloat(random, frame.guest_width),
+        RandomViewportFloat(random, frame.guest_height),
+        RandomViewportFloat(random, frame.guest_width),
+        RandomViewportFloat(random, frame.guest_height),
+        RandomDepth(random),
+        RandomDepth(random)};
+    const auto got = MapSceneFrameViewport(frame, viewport);
+    ASSERT_TRUE(
+        reference::SameBits(got, reference::FrameViewport(frame, viewport)))
+        << reference::Describe(frame) << " " << reference::Describe(viewport)
+        << ": " << reference::Describe(got);
+    mapped += got ? 1 : 0;
+    flipped += got && got->height < 0 ? 1 : 0;
+  }
+  EXPECT_GT(mapped, kViewports / 10) << mapped;
+  EXPECT_GT(flipped, kViewports / 40) << flipped;
+}
+
+}  // namespace
+}  // namespace scene_resolution

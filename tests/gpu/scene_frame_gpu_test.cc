@@ -1,0 +1,441 @@
+// Every surface of a frame on one host grid, on lavapipe's rasterizer: a
+// 1280 x 720 colour target and the 1280 x 736 depth buffer the guest padded
+// are drawn as guest strips through MapSceneFrameViewport() and clipped by
+// MapSceneFrameScissor(); copies planned by PlanSceneFrameCopy() run as
+// vkCmdCopyImage; blits draw through the destination's viewport with the
+// source positions of MapSceneFrameBlit() interpolated across it. Column
+// strips name their column in the first half of target 0 and row strips
+// their row in the second, so each host pixel holds its two owners.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_mapping.h"
+#include "scene_mapping/scene_resolution_constants.h"
+#include "tests/gpu/gpu_test_support.h"
+#include "tests/gpu/lavapipe_renderer.h"
+#include "tests/gpu/picture_composer.h"
+#include "tests/gpu/scene_frame_support.h"
+
+namespace scene_resolution::gpu {
+namespace {
+
+const NamedMapping kFrames[] = {
+    {"1280x720_on_853x480", {1280, 720, 853, 480}},
+    {"1280x720_on_1079x607", {1280, 720, 1079, 607}},
+    {"1280x720_on_640x360", {1280, 720, 640, 360}},
+};
+
+class FrameOnLavapipe : public FrameLavapipeTest,
+                        public ::testing::WithParamInterface<NamedMapping> {
+ protected:
+  void SetUp() override {
+    FrameLavapipeTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const SceneSurfaceMapping& frame = GetParam().mapping;
+    const std::optional<SceneFrameSurface> colour =
+        MapSceneFrameSurface(frame, 1280, 720);
+    const std::optional<SceneFrameSurface> padded =
+        MapSceneFrameSurface(frame, 1280, 736);
+    ASSERT_TRUE(colour.has_value() && padded.has_value());
+    colour_ = *colour;
+    padded_ = *padded;
+  }
+
+  // Plans `requests` (a same-place one must be planned), does the planned
+  // ones in one frame and checks both targets pixel by pixel.
+  template <std::size_t N>
+  void CheckCopies(const FrameCopyRequest (&requests)[N], const char* what) {
+    const SceneSurfaceMapping& frame = GetParam().mapping;
+    std::vector<TargetCopy> copies;
+    std::vector<GuestCopy> moves[2];  // into the colour, the padded target
+    for (const FrameCopyRequest& request : requests) {
+      const bool to_padded =
+          request.direction == FrameCopyRequest::kColourToPadded;
+      const std::optional<ScenePixelCopyPlan> plan = PlanSceneFrameCopy(
+          frame, to_padded ? colour_ : padded_, to_padded ? padded_ : colour_,
+          request.rect, request.dest_x, request.dest_y);
+      const bool same_place = request.rect.left == request.dest_x &&
+                              request.rect.top == request.dest_y;
+      EXPECT_TRUE(plan.has_value() || !same_place)
+          << "same-place copy of {" << request.rect.left << ", "
+          << request.rect.top << ", " << request.rect.right << ", "
+          << request.rect.bottom << "} refused";
+      if (!plan.has_value()) continue;
+      copies.push_back(
+          ToTargetCopy(*plan, to_padded ? 0u : 1u, to_padded ? 1u : 0u));
+      moves[to_padded ? 1 : 0].push_back(
+          {request.rect, request.dest_x, request.dest_y});
+    }
+    const FrameStrips colour = MakeFrameStrips(frame, colour_, false);
+    const FrameStrips padded = MakeFrameStrips(frame, padded_, false);
+    std::vector<PassPixels> pixels;
+    ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+        frame, {{colour_, colour.draws}, {padded_, padded.draws}}, copies,
+        &pixels));
+    std::uint64_t moved = 0;
+    std::uint64_t wrong = 0;
+    for (std::uint32_t pass = 0; pass < 2; ++pass) {
+      const OwnerFaults faults =
+          FindOwnerFaults(pixels[pass].targets[0], frame,
+                          pass == 0 ? colour_ : padded_, moves[pass]);
+      EXPECT_EQ(faults.column_not_once, 0u) << faults.first;
+      EXPECT_EQ(faults.row_not_once, 0u) << faults.first;
+      EXPECT_EQ(faults.wrong_owner, 0u) << faults.first;
+      moved += faults.moved;
+      wrong += faults.wrong_owner;
+    }
+    std::printf(
+        "%s, %s: %zu of %zu copies planned, %llu host pixels copied, %llu of "
+        "them holding another guest pixel than the guest copy moves there\n",
+        GetParam().name, what, copies.size(), N,
+        static_cast<unsigned long long>(moved),
+        static_cast<unsigned long long>(wrong));
+  }
+
+  SceneFrameSurface colour_;
+  SceneFrameSurface padded_;
+};
+
+// Both targets, upright and flipped: every host pixel drawn once by the
+// column strip and once by the row strip of its pixel-centre owner at the
+// frame's ratio, so a host row has one owner row in both.
+TEST_P(FrameOnLavapipe, StripsCoverEveryHostPixelOnceByItsOwner) {
+  const SceneSurfaceMapping& frame = GetParam().mapping;
+  for (const bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "flipped viewports" : "upright viewports");
+    FrameStrips colour = MakeFrameStrips(frame, colour_, flipped);
+    FrameStrips padded = MakeFrameStrips(frame, padded_, flipped);
+    EXPECT_TRUE(colour.refusals_agree && padded.refusals_agree)
+        << "a scissor was empty and its viewport not refused, or the reverse";
+    std::vector<PassPixels> pixels;
+    ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+        frame, {{colour_, colour.draws}, {padded_, padded.draws}}, {},
+        &pixels));
+    const OwnerFaults colour_faults =
+        FindOwnerFaults(pixels[0].targets[0], frame, colour_, {});
+    const OwnerFaults padded_faults =
+        FindOwnerFaults(pixels[1].targets[0], frame, padded_, {});
+    for (const OwnerFaults* faults : {&colour_faults, &padded_faults}) {
+      EXPECT_EQ(faults->column_not_once, 0u) << faults->first;
+      EXPECT_EQ(faults->row_not_once, 0u) << faults->first;
+      EXPECT_EQ(faults->wrong_owner, 0u) << faults->first;
+    }
+    const std::uint32_t shared = colour_.host_height;
+    std::uint32_t rows_differ = 0;
+    for (std::uint32_t y = 0; y < shared; ++y) {
+      rows_differ += OwnerRow(pixels[0].targets[0], colour_, 0, y) !=
+                             OwnerRow(pixels[1].targets[0], padded_, 0, y)
+                         ? 1u
+                         : 0u;
+    }
+    EXPECT_EQ(rows_differ, 0u);
+    std::printf(
+        "%s, %s: %u and %u host rows; owner rows differ between the targets "
+        "on %u of the %u rows both have (per-surface mappings: on %u)\n",
+        GetParam().name, flipped ? "flipped" : "upright", colour_.host_height,
+        padded_.host_height, rows_differ, shared,
+        PerSurfaceRowsDiffering(colour_, padded_));
+  }
+}
+
+// Same-place copies between the targets, into disjoint places of each.
+const FrameCopyRequest kSamePlaceCopies[] = {
+    {FrameCopyRequest::kColourToPadded, {0, 700, 640, 720}, 0, 700},
+    {FrameCopyRequest::kColourToPadded, {211, 3, 517, 17}, 211, 3},
+    {FrameCopyRequest::kPaddedToColour, {640, 706, 1280, 720}, 640, 706},
+    {FrameCopyRequest::kPaddedToColour, {643, 10, 1000, 700}, 643, 10},
+    {FrameCopyRequest::kPaddedToColour, {1001, 0, 1279, 3}, 1001, 0},
+};
+
+// Copies to another place: the padded rows 720 to 736 into the colour
+// target 18 rows up, and a rect 6 columns right and 6 rows down. The host
+// copy is the guest copy only where the host shift moves every owner by
+// the guest shift: always for a whole number of the frame's periods (18 and
+// 6 rows at 2/3 and 1/2), over these columns at 853, not at 1079 x 607.
+const FrameCopyRequest kShiftedCopies[] = {
+    {FrameCopyRequest::kPaddedToColour, {700, 720, 1000, 736}, 700, 702},
+    {FrameCopyRequest::kColourToPadded, {30, 600, 330, 690}, 36, 606},
+};
+
+// The copies, planned and done on the device: every host pixel whose owner
+// lies inside a footprint holds the owners of the guest pixel the guest copy
+// moves there; every other pixel keeps its own.
+TEST_P(FrameOnLavapipe, CopiesMoveTheOwnersTheGuestCopyMoves) {
+  CheckCopies(kSamePlaceCopies, "same-place");
+}
+
+TEST_P(FrameOnLavapipe, ShiftedCopiesMoveTheOwnersTheGuestCopyMoves) {
+  CheckCopies(kShiftedCopies, "shifted");
+}
+
+// 2:1 into the half-size target of the same frame: the source edges are
+// twice the destination's (853 columns onto 426 read [0, 852)), and every
+// destination pixel samples within 1e-3 source pixels of the exact place.
+TEST_P(FrameOnLavapipe, HalfSizeBlitSamplesAtTheExactSourcePositions) {
+  const SceneSurfaceMapping& frame = GetParam().mapping;
+  const BlitCase blit{frame, {0, 0, 1280, 720}, frame, 640,
+                      360,   {0, 0, 640, 360}};
+  const std::optional<SceneFrameBlit> mapped =
+      MapSceneFrameBlit(frame, blit.source_rect, frame, blit.dest_rect);
+  ASSERT_TRUE(mapped.has_value());
+  EXPECT_EQ(mapped->source_left, 0.0f);
+  EXPECT_EQ(mapped->source_top, 0.0f);
+  EXPECT_EQ(mapped->source_right,
+            2.0f * static_cast<float>(mapped->dest.right));
+  EXPECT_EQ(mapped->source_bottom,
+            2.0f * static_cast<float>(mapped->dest.bottom));
+  BlitResult result;
+  ASSERT_NO_FATAL_FAILURE(CheckBlit(blit, &result));
+  std::printf(
+      "%s, 2:1 onto %ux%u: source columns [%g, %g), rows [%g, %g); largest "
+      "source position error %.3g pixels\n",
+      GetParam().name, mapped->dest.right, mapped->dest.bottom,
+      mapped->source_left, mapped->source_right, mapped->source_top,
+      mapped->source_bottom, result.max_error);
+}
+
+// A full-surface draw through the flipped viewport is the upright draw
+// mirrored: host row y shows what the upright one shows at the mirrored
+// row, the same source texel at the same position.
+TEST_P(FrameOnLavapipe, FlippedViewportMirrorsTheUprightImage) {
+  const SceneSurfaceMapping& frame = GetParam().mapping;
+  const std::optional<QuadDraw> upright =
+      ImageDraw(frame, colour_, {0, 0, 1280, 720, 0, 1});
+  const std::optional<QuadDraw> flipped =
+      ImageDraw(frame, colour_, {0, 720, 1280, -720, 0, 1});
+  ASSERT_TRUE(upright.has_value() && flipped.has_value());
+  EXPECT_EQ(flipped->viewport_y,
+            upright->viewport_y + upright->viewport_height);
+  EXPECT_EQ(flipped->viewport_height, -upright->viewport_height);
+  std::vector<PassPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+      frame, {{colour_, {*upright}}, {colour_, {*flipped}}}, {}, &pixels));
+  for (const PassPixels& pass : pixels) {
+    EXPECT_EQ(
+        FindOwnerFaults(pass.targets[0], frame, colour_, {}).column_not_once,
+        0u);
+  }
+  const MirrorFaults faults =
+      FindMirrorFaults(pixels[0].targets[1], pixels[1].targets[1], colour_);
+  EXPECT_EQ(faults.other_texel, 0u) << faults.first;
+  EXPECT_LE(faults.max_difference, 1e-3);
+  std::printf(
+      "%s: flipped against mirrored upright: %llu pixels bit for bit, %llu "
+      "not, %llu on another source texel; largest difference %.3g\n",
+      GetParam().name, static_cast<unsigned long long>(faults.same_bits),
+      static_cast<unsigned long long>(faults.other_bits),
+      static_cast<unsigned long long>(faults.other_texel),
+      faults.max_difference);
+}
+
+// Reversed Z on the padded depth buffer: row strips at z = (row % 8) / 8
+// through viewports with the depth range {1, 0} write 1 - z, then a full
+// draw at z = 1 (depth 0) fails the greater test everywhere.
+TEST_P(FrameOnLavapipe, ReversedDepthWritesTheExpectedDepths) {
+  const SceneSurfaceMapping& frame = GetParam().mapping;
+  const std::optional<std::vector<QuadDraw>> draws =
+      ReversedDepthDraws(frame, padded_);
+  ASSERT_TRUE(draws.has_value());
+  std::vector<PassPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+      frame, {{padded_, *draws, DepthTarget{0.0f, DepthCompare::Greater}}}, {},
+      &pixels));
+  const DepthFaults faults = FindDepthFaults(pixels[0], frame, padded_);
+  EXPECT_EQ(faults.wrong_depth, 0u) << faults.first;
+  EXPECT_EQ(faults.wrong_colour, 0u) << faults.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FrameOnLavapipe, ::testing::ValuesIn(kFrames),
+                         MappingName);
+
+// Blits between frames of different scales (dynamic resolution) and of
+// part of a surface.
+const BlitCase kBlits[] = {
+    {{1280, 720, 1079, 607},
+     {0, 0, 1280, 720},
+     {1280, 720, 853, 480},
+     1280,
+     720,
+     {0, 0, 1280, 720}},
+    {{1280, 720, 853, 480},
+     {0, 0, 1280, 720},
+     {1280, 720, 1079, 607},
+     1280,
+     720,
+     {0, 0, 1280, 720}},
+    {{1280, 720, 1079, 607},
+     {101, 53, 1101, 653},
+     {1280, 720, 853, 480},
+     640,
+     360,
+     {7, 5, 607, 355}},
+};
+
+class FrameBlitOnLavapipe : public FrameLavapipeTest {};
+
+TEST_F(FrameBlitOnLavapipe, BlitsBetweenFramesSampleAtTheExactPositions) {
+  for (const BlitCase& blit : kBlits) {
+    const std::string name =
+        FrameName(blit.source_frame) + " onto " + FrameName(blit.dest_frame);
+    SCOPED_TRACE(name);
+    BlitResult result;
+    ASSERT_NO_FATAL_FAILURE(CheckBlit(blit, &result));
+    std::printf(
+        "blit %s, {%d, %d, %d, %d} onto {%d, %d, %d, %d}: largest "
+        "source position error %.3g pixels\n",
+        name.c_str(), blit.source_rect.left, blit.source_rect.top,
+        blit.source_rect.right, blit.source_rect.bottom, blit.dest_rect.left,
+        blit.dest_rect.top, blit.dest_rect.right, blit.dest_rect.bottom,
+        result.max_error);
+  }
+}
+
+class FrameUnderValidation : public FrameLavapipeTest {
+ protected:
+  FrameUnderValidation() : FrameLavapipeTest(true) {}
+};
+
+// One frame with everything above under the validation layer: strips on
+// both targets, copies between them, a depth target with reversed Z, a blit
+// into the half-size target; and no message.
+TEST_F(FrameUnderValidation, FrameReportsNoMessage) {
+  const SceneSurfaceMapping frame{1280, 720, 853, 480};
+  const std::optional<SceneFrameSurface> colour =
+      MapSceneFrameSurface(frame, 1280, 720);
+  const std::optional<SceneFrameSurface> padded =
+      MapSceneFrameSurface(frame, 1280, 736);
+  const std::optional<SceneFrameSurface> half =
+      MapSceneFrameSurface(frame, 640, 360);
+  ASSERT_TRUE(colour.has_value() && padded.has_value() && half.has_value());
+  const std::optional<ScenePixelCopyPlan> plan =
+      PlanSceneFrameCopy(frame, *colour, *padded, {0, 700, 640, 720}, 0, 700);
+  const std::optional<std::vector<QuadDraw>> depth_draws =
+      ReversedDepthDraws(frame, *padded);
+  const std::optional<SceneFrameBlit> blit =
+      MapSceneFrameBlit(frame, {0, 0, 1280, 720}, frame, {0, 0, 640, 360});
+  ASSERT_TRUE(plan.has_value() && depth_draws.has_value() && blit.has_value());
+  const std::optional<QuadDraw> blit_draw =
+      BlitDraw(frame, *half, {0, 0, 640, 360}, *blit);
+  ASSERT_TRUE(blit_draw.has_value());
+  std::vector<PassPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+      frame,
+      {{*colour, MakeFrameStrips(frame, *colour, false).draws},
+       {*padded, MakeFrameStrips(frame, *padded, true).draws},
+       {*padded, *depth_draws, DepthTarget{0.0f, DepthCompare::Greater}},
+       {*half, {*blit_draw}}},
+      {ToTargetCopy(*plan, 0, 1)}, &pixels));
+  const OwnerFaults moved = FindOwnerFaults(
+      pixels[1].targets[0], frame, *padded, {{{0, 700, 640, 720}, 0, 700}});
+  EXPECT_EQ(moved.wrong_owner, 0u) << moved.first;
+  EXPECT_EQ(FindDepthFaults(pixels[2], frame, *padded).wrong_depth, 0u);
+}
+
+// The picture of the README: host rows 466 to 491 of the 1280 x 720 colour
+// target and the 1280 x 736 padded depth target at 853 x 480, drawn as row
+// strips; above, each mapped on its own (the depth target as 1280 x 736 on
+// 853 x 491), below, as surfaces of one frame. Each cell names the guest
+// row that drew the host row; the ticks mark the guest row edges. Written
+// to $SCENE_RESOLUTION_PICTURE, else into the build tree, and compared
+// with the committed copy.
+class FramePicture : public FrameLavapipeTest {};
+
+constexpr std::uint32_t kPictureFirstRow = 466;
+constexpr std::uint32_t kPictureRowCount = 26;
+
+// Palette: 0 background, 1 no such row, 2 rows differ, 3 text, 4.. rows.
+constexpr std::uint8_t kNoRow = 1;
+constexpr std::uint8_t kRowsDiffer = 2;
+
+// One lane: the owner row of host rows kPictureFirstRow on, ticks at the
+// surface's guest row edges at the ratio of `mapping`; red where `other`
+// names another row.
+PictureLane RowLane(const TargetPixels& owners,
+                    const SceneFrameSurface& surface,
+                    const SceneSurfaceMapping& mapping,
+                    const TargetPixels* other,
+                    const SceneFrameSurface* other_surface) {
+  PictureLane lane;
+  for (std::uint32_t g = 0; g <= surface.guest_height; ++g) {
+    lane.ticks.push_back(static_cast<double>(g) * mapping.host_height /
+                             mapping.guest_height -
+                         kPictureFirstRow);
+  }
+  lane.rows = 1;
+  for (std::uint32_t y = kPictureFirstRow;
+       y < kPictureFirstRow + kPictureRowCount; ++y) {
+    if (y >= surface.host_height) {
+      lane.cells.push_back(kNoRow);
+      lane.cell_text.push_back("");
+      continue;
+    }
+    const std::uint32_t row = OwnerRow(owners, surface, 0, y);
+    const bool differs = other != nullptr && y < other_surface->host_height &&
+                         OwnerRow(*other, *other_surface, 0, y) != row;
+    lane.cells.push_back(differs ? kRowsDiffer
+                                 : static_cast<std::uint8_t>(4 + row % 4));
+    lane.cell_text.push_back(std::to_string(row));
+  }
+  return lane;
+}
+
+TEST_F(FramePicture, PerSurfaceAndFrameRowsNearTheColourTargetsEnd) {
+  const SceneSurfaceMapping frame{1280, 720, 853, 480};
+  const SceneSurfaceMapping padded_mapping{1280, 736, 853, 491};
+  const std::optional<SceneFrameSurface> colour =
+      MapSceneFrameSurface(frame, 1280, 720);
+  const std::optional<SceneFrameSurface> padded =
+      MapSceneFrameSurface(frame, 1280, 736);
+  ASSERT_TRUE(colour.has_value() && padded.has_value());
+  // The per-surface host size is the frame's: only the edges differ.
+  ASSERT_EQ(padded->host_height, padded_mapping.host_height);
+  std::vector<PassPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+      frame,
+      {{*colour, MakeSurfaceStrips(frame).draws},
+       {*padded, MakeSurfaceStrips(padded_mapping).draws},
+       {*colour, MakeFrameStrips(frame, *colour, false).draws},
+       {*padded, MakeFrameStrips(frame, *padded, false).draws}},
+      {}, &pixels));
+  // Host row 467: guest row 701 in the colour target; 700 in the depth
+  // target mapped on its own, 701 as a surface of the frame.
+  EXPECT_EQ(OwnerRow(pixels[0].targets[0], *colour, 0, 467), 701u);
+  EXPECT_EQ(OwnerRow(pixels[1].targets[0], *padded, 0, 467), 700u);
+  EXPECT_EQ(OwnerRow(pixels[3].targets[0], *padded, 0, 467), 701u);
+
+  PictureSheet sheet;
+  sheet.palette = {{255, 255, 255}, {200, 200, 200}, {230, 20, 20},
+                   {40, 40, 40},    {74, 144, 226},  {245, 166, 35},
+                   {126, 211, 33},  {189, 16, 224}};
+  sheet.columns = kPictureRowCount;
+  sheet.panels.push_back(
+      {"PER SURFACE: DEPTH AS 1280X736 ON 853X491",
+       {RowLane(pixels[0].targets[0], *colour, frame, nullptr, nullptr),
+        RowLane(pixels[1].targets[0], *padded, padded_mapping,
+                &pixels[0].targets[0], &*colour)}});
+  sheet.panels.push_back(
+      {"ONE FRAME: BOTH AT 2/3 OF 1280X720",
+       {RowLane(pixels[2].targets[0], *colour, frame, nullptr, nullptr),
+        RowLane(pixels[3].targets[0], *padded, frame, &pixels[2].targets[0],
+                &*colour)}});
+  for (std::uint32_t column = 0; column < kPictureRowCount; ++column) {
+    sheet.column_labels.push_back(
+        column % 2 == 0 ? std::to_string(kPictureFirstRow + column) : "");
+  }
+  sheet.caption = "HOST ROWS, UPPER COLOUR, LOWER DEPTH, RED: DIFFER";
+  ASSERT_NO_FATAL_FAILURE(ComparePicture(ComposePicture(sheet),
+                                         SCENE_GPU_FRAME_PICTURE_SOURCE_PATH,
+                                         SCENE_GPU_FRAME_PICTURE_BUILD_PATH));
+}
+
+}  // namespace
+}  // namespace scene_resolution::gpu
