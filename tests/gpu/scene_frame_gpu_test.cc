@@ -34,6 +34,10 @@ const NamedMapping kFrames[] = {
     {"1280x720_on_640x360", {1280, 720, 640, 360}},
 };
 
+// What a planned copy must leave in each copied host pixel: exactly the guest
+// pixel the guest copy moves there, or that one or a neighbour on each axis.
+enum class CopyExpectation { kGuestCopy, kGuestCopyOrNeighbour };
+
 class FrameOnLavapipe : public FrameLavapipeTest,
                         public ::testing::WithParamInterface<NamedMapping> {
  protected:
@@ -53,7 +57,8 @@ class FrameOnLavapipe : public FrameLavapipeTest,
   // Plans `requests` (a same-place one must be planned), does the planned
   // ones in one frame and checks both targets pixel by pixel.
   template <std::size_t N>
-  void CheckCopies(const FrameCopyRequest (&requests)[N], const char* what) {
+  void CheckCopies(const FrameCopyRequest (&requests)[N], const char* what,
+                   CopyExpectation expectation) {
     const SceneSurfaceMapping& frame = GetParam().mapping;
     std::vector<TargetCopy> copies;
     std::vector<GuestCopy> moves[2];  // into the colour, the padded target
@@ -89,7 +94,11 @@ class FrameOnLavapipe : public FrameLavapipeTest,
                           pass == 0 ? colour_ : padded_, moves[pass]);
       EXPECT_EQ(faults.column_not_once, 0u) << faults.first;
       EXPECT_EQ(faults.row_not_once, 0u) << faults.first;
-      EXPECT_EQ(faults.wrong_owner, 0u) << faults.first;
+      if (expectation == CopyExpectation::kGuestCopy) {
+        EXPECT_EQ(faults.wrong_owner, 0u) << faults.first;
+      } else {
+        EXPECT_EQ(faults.owner_off_by_more_than_one, 0u) << faults.first;
+      }
       moved += faults.moved;
       wrong += faults.wrong_owner;
     }
@@ -170,11 +179,26 @@ const FrameCopyRequest kShiftedCopies[] = {
 // lies inside a footprint holds the owners of the guest pixel the guest copy
 // moves there; every other pixel keeps its own.
 TEST_P(FrameOnLavapipe, CopiesMoveTheOwnersTheGuestCopyMoves) {
-  CheckCopies(kSamePlaceCopies, "same-place");
+  CheckCopies(kSamePlaceCopies, "same-place", CopyExpectation::kGuestCopy);
 }
 
+// A shift of a whole number of the frame's periods on both axes moves every
+// owner by the guest shift. Any other shift is a one-to-one host copy that
+// no rect copy can make the guest copy: a host pixel then holds the guest
+// pixel the guest copy moves there or one of its neighbours.
 TEST_P(FrameOnLavapipe, ShiftedCopiesMoveTheOwnersTheGuestCopyMoves) {
-  CheckCopies(kShiftedCopies, "shifted");
+  const SceneSurfaceMapping& frame = GetParam().mapping;
+  bool whole_periods = true;
+  for (const FrameCopyRequest& request : kShiftedCopies) {
+    const std::int64_t dx = request.dest_x - request.rect.left;
+    const std::int64_t dy = request.dest_y - request.rect.top;
+    whole_periods = whole_periods &&
+                    dx * frame.host_width % frame.guest_width == 0 &&
+                    dy * frame.host_height % frame.guest_height == 0;
+  }
+  CheckCopies(kShiftedCopies, "shifted",
+              whole_periods ? CopyExpectation::kGuestCopy
+                            : CopyExpectation::kGuestCopyOrNeighbour);
 }
 
 // 2:1 into the half-size target of the same frame: the source edges are

@@ -260,6 +260,11 @@ OwnerFaults FindOwnerFaults(const TargetPixels& owners,
       faults.column_not_once += column_once ? 0u : 1u;
       faults.row_not_once += row_once ? 0u : 1u;
       faults.wrong_owner += column_once && row_once && !owners_right ? 1u : 0u;
+      const bool owners_near =
+          std::fabs(texel[1] - static_cast<float>(column)) <= 1.0f &&
+          std::fabs(texel[3] - static_cast<float>(row)) <= 1.0f;
+      faults.owner_off_by_more_than_one +=
+          column_once && row_once && !owners_near ? 1u : 0u;
       if (faults.first.empty() && !(column_once && row_once && owners_right)) {
         faults.first =
             PixelText(x, y) + ": column strips " + std::to_string(texel[0]) +

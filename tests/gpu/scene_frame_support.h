@@ -95,6 +95,8 @@ struct OwnerFaults {
   std::uint64_t column_not_once = 0;
   std::uint64_t row_not_once = 0;
   std::uint64_t wrong_owner = 0;
+  // Of the wrong owners, those more than one guest pixel off on an axis.
+  std::uint64_t owner_off_by_more_than_one = 0;
   std::uint64_t moved = 0;
   std::string first;
 };
