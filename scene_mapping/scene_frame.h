@@ -114,7 +114,11 @@ std::optional<SceneViewport> MapSceneFrameViewport(
 //   0 <= dest_x, dest_x + (source.right - source.left) <= dest.host_width
 //   0 <= dest_y, dest_y + (source.bottom - source.top) <= dest.host_height
 // and copies the host pixels whose centres lie inside the guest rect onto
-// those whose centres lie inside the guest footprint, one to one.
+// those whose centres lie inside the guest footprint, one to one. Each host
+// pixel then receives exactly the guest pixel the guest copy moves there
+// when the copy stays in place or moves by a whole number of the frame's
+// periods per axis (guest / gcd(guest, host) pixels: 3 at 2/3); otherwise
+// no rect copy can, and it receives that guest pixel or a neighbour.
 //
 // Returns nothing (never an adjusted plan) for an invalid frame, a surface
 // of another frame (as MapSceneFrameScissor() decides it), an empty or
