@@ -24,6 +24,7 @@
 #include "shader_patch/scene_resolution_contract.h"
 #include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
+#include "testing/line_ends.h"
 #include "testing/shader_patch_reference.h"
 
 namespace scene_resolution {
@@ -180,7 +181,7 @@ BENCHMARK(BM_PatchInPlaceBackToBack)->Unit(benchmark::kMicrosecond);
 // ordinary and on dense input.
 void BM_PatchInPlaceCrLf(benchmark::State& state) {
   static const std::string source =
-      reference::WithCrLf(TypicalSource(kMaxShaderSourceBytes * 9 / 10));
+      test::WithCrLf(TypicalSource(kMaxShaderSourceBytes * 9 / 10));
   PatchInPlace(state, source);
 }
 BENCHMARK(BM_PatchInPlaceCrLf)->Unit(benchmark::kMicrosecond);

@@ -89,8 +89,8 @@ class ByteReader {
   std::size_t offset_ = 0;
 };
 
-using reference::kInt32Max;
-using reference::kInt32Min;
+using test::kInt32Max;
+using test::kInt32Min;
 
 std::uint32_t DecodeSize(ByteReader& in) {
   static constexpr std::uint32_t kSizes[] = {
@@ -238,7 +238,7 @@ ScenePixelRect DecodeRect(ByteReader& in) {
 
 // ---- The checks ------------------------------------------------------------
 
-bool Finite(float value) { return reference::FiniteBits(value); }
+bool Finite(float value) { return test::FiniteBits(value); }
 
 bool SameBits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -251,7 +251,7 @@ void CheckEdge(std::int32_t value, std::uint32_t from, std::uint32_t to,
         SceneEdgeRounding::Ceil, SceneEdgeRounding::PixelCenter,
         other_rounding}) {
     const auto got = MapScenePixelEdge(value, from, to, rounding);
-    const auto want = reference::Edge(value, from, to, rounding);
+    const auto want = test::Edge(value, from, to, rounding);
     Require(got.has_value() == want.has_value(),
             "edge: refused exactly when the model refuses");
     if (!got) continue;
@@ -271,7 +271,7 @@ void CheckEdge(std::int32_t value, std::uint32_t from, std::uint32_t to,
 void CheckRect(const SceneSurfaceMapping& m, const ScenePixelRect& rect,
                SceneEdgeRounding rounding) {
   const auto got = MapScenePixelRect(m, rect, rounding);
-  const auto want = reference::Rect(m, rect, rounding);
+  const auto want = test::Rect(m, rect, rounding);
   Require(got.has_value() == want.has_value(),
           "rect: refused exactly when the model refuses");
   if (!got) return;
@@ -283,7 +283,7 @@ void CheckRect(const SceneSurfaceMapping& m, const ScenePixelRect& rect,
 void CheckViewport(const SceneSurfaceMapping& m,
                    const SceneViewport& viewport) {
   const auto got = MapScenePixelViewport(m, viewport);
-  const auto want = reference::Viewport(m, viewport);
+  const auto want = test::Viewport(m, viewport);
   Require(got.has_value() == want.has_value(),
           "viewport: refused exactly when the model refuses");
   if (!got) return;
@@ -308,7 +308,7 @@ bool WholeNumber(float value) {
 void CheckSnappedViewport(const SceneSurfaceMapping& m,
                           const SceneViewport& viewport) {
   const auto got = MapScenePixelViewportSnapped(m, viewport);
-  const auto want = reference::SnappedViewport(m, viewport);
+  const auto want = test::SnappedViewport(m, viewport);
   Require(got.has_value() == want.has_value(),
           "snapped viewport: refused exactly when the model refuses");
   if (!got) return;
@@ -317,7 +317,7 @@ void CheckSnappedViewport(const SceneSurfaceMapping& m,
           "snapped viewport: whole host pixels");
   Require(got->width > 0.0f && got->height > 0.0f,
           "snapped viewport: positive extents");
-  Require(reference::SameBits(got, want),
+  Require(test::SameBits(got, want),
           "snapped viewport: exact PixelCenter edges, the depth range copied "
           "bit for bit");
 }
@@ -346,7 +346,7 @@ void CheckPlan(const SceneSurfaceMapping& source,
                const SceneSurfaceMapping& dest, const ScenePixelRect& rect,
                std::int32_t dest_x, std::int32_t dest_y) {
   const auto got = PlanScenePixelCopy(source, dest, rect, dest_x, dest_y);
-  const auto want = reference::CopyPlan(source, dest, rect, dest_x, dest_y);
+  const auto want = test::CopyPlan(source, dest, rect, dest_x, dest_y);
   Require(got.has_value() == want.has_value(),
           "plan: refused exactly when the model refuses");
   if (!got) return;
@@ -360,7 +360,7 @@ SceneFrameSurface DecodeSurface(ByteReader& in,
                                 std::uint32_t guest_width,
                                 std::uint32_t guest_height) {
   SceneFrameSurface surface =
-      reference::FrameSurface(frame, guest_width, guest_height)
+      test::FrameSurface(frame, guest_width, guest_height)
           .value_or(SceneFrameSurface{guest_width, guest_height, 1, 1});
   switch (in.Byte() % 4) {
     case 2:
@@ -379,7 +379,7 @@ SceneFrameSurface DecodeSurface(ByteReader& in,
 void CheckFrameSurface(const SceneSurfaceMapping& frame,
                        std::uint32_t guest_width, std::uint32_t guest_height) {
   const auto got = MapSceneFrameSurface(frame, guest_width, guest_height);
-  const auto want = reference::FrameSurface(frame, guest_width, guest_height);
+  const auto want = test::FrameSurface(frame, guest_width, guest_height);
   Require(got == want, "frame surface: the host pixel centres inside it");
   if (!got) return;
   const ScenePixelRect whole{.left = 0,
@@ -397,7 +397,7 @@ void CheckFrameScissor(const SceneSurfaceMapping& frame,
                        const SceneFrameSurface& surface,
                        const ScenePixelRect& rect) {
   const auto got = MapSceneFrameScissor(frame, surface, rect);
-  Require(got == reference::FrameScissor(frame, surface, rect),
+  Require(got == test::FrameScissor(frame, surface, rect),
           "frame scissor: PixelCenter at the frame's ratio, clamped");
   if (!got) return;
   Require(0 <= got->left && got->left <= got->right &&
@@ -410,13 +410,12 @@ void CheckFrameScissor(const SceneSurfaceMapping& frame,
 void CheckFrameViewport(const SceneSurfaceMapping& frame,
                         const SceneViewport& viewport) {
   const auto got = MapSceneFrameViewport(frame, viewport);
-  Require(reference::SameBits(got, reference::FrameViewport(frame, viewport)),
+  Require(test::SameBits(got, test::FrameViewport(frame, viewport)),
           "frame viewport: snapped, flipped on the exact y + height, the "
           "depth range copied bit for bit");
   if (viewport.height > 0.0f && viewport.min_depth <= viewport.max_depth) {
-    Require(
-        reference::SameBits(got, MapScenePixelViewportSnapped(frame, viewport)),
-        "frame viewport: an upright one in order is the snapped one");
+    Require(test::SameBits(got, MapScenePixelViewportSnapped(frame, viewport)),
+            "frame viewport: an upright one in order is the snapped one");
   }
   if (!got) return;
   Require(SameBits(got->min_depth, viewport.min_depth) &&
@@ -432,8 +431,7 @@ void CheckFrameCopy(const SceneSurfaceMapping& frame,
                     std::int32_t dest_x, std::int32_t dest_y) {
   const auto got =
       PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
-  Require(got == reference::FrameCopyPlan(frame, source, dest, rect, dest_x,
-                                          dest_y),
+  Require(got == test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y),
           "frame copy: the copy plan on the frame's PixelCenter grid");
   if (!got) return;
   CheckPlanPromises(
@@ -451,11 +449,10 @@ void CheckFrameBlit(const SceneSurfaceMapping& source_frame,
                     const ScenePixelRect& dest_rect) {
   const auto got =
       MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect);
-  Require(
-      reference::SameBits(got, reference::FrameBlit(source_frame, source_rect,
-                                                    dest_frame, dest_rect)),
-      "frame blit: PixelCenter destination, exact source positions "
-      "rounded once");
+  Require(test::SameBits(got, test::FrameBlit(source_frame, source_rect,
+                                              dest_frame, dest_rect)),
+          "frame blit: PixelCenter destination, exact source positions "
+          "rounded once");
   if (!got) return;
   Require(got->dest.left < got->dest.right && got->dest.top < got->dest.bottom,
           "frame blit: the destination is non-empty");
@@ -496,13 +493,13 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   const ScenePixelRect dest_rect = DecodeRect(in);
 
   for (const SceneSurfaceMapping* m : {&a, &b}) {
-    Require(ValidSceneSurfaceMapping(*m) == reference::ValidMapping(*m),
+    Require(ValidSceneSurfaceMapping(*m) == test::ValidMapping(*m),
             "valid: exactly when every dimension lies in 1 to 16384");
     Require(
-        SameScenePixelScale(*m, *m) == reference::ValidMapping(*m),
+        SameScenePixelScale(*m, *m) == test::ValidMapping(*m),
         "same scale: a mapping agrees with itself exactly when it is valid");
   }
-  Require(SameScenePixelScale(a, b) == reference::SameScale(a, b),
+  Require(SameScenePixelScale(a, b) == test::SameScale(a, b),
           "same scale: the exact rational comparison");
   Require(SameScenePixelScale(a, b) == SameScenePixelScale(b, a),
           "same scale: symmetric");

@@ -57,7 +57,7 @@ class Recorder final : public ShaderSourceVisitor {
   void Expression(std::size_t position) override {
     found.push_back({kGuestPixelPosExpression, position});
   }
-  std::vector<reference::Occurrence> found;
+  std::vector<test::Occurrence> found;
 };
 
 // The scan of the source without its carriage returns.
@@ -66,7 +66,7 @@ void CheckScan(std::string_view source) {
   for (const char byte : source) {
     if (byte != '\r') text.push_back(byte);
   }
-  const reference::SourceTexts want = reference::FindSourceTexts(text);
+  const test::SourceTexts want = test::FindSourceTexts(text);
   Recorder recorder;
   const ShaderSourceScan scan = ScanShaderSource(text, recorder);
   Require(recorder.found == want.occurrences,
@@ -82,7 +82,7 @@ void CheckScan(std::string_view source) {
   Require(scan.marker == want.marker, "the scan finds the first marker");
 }
 
-void CheckOutcome(const reference::PatchOutcome& expected, bool patched,
+void CheckOutcome(const test::PatchOutcome& expected, bool patched,
                   const std::string& text, const std::string& reason,
                   std::size_t source_size) {
   Require(patched == expected.patched,
@@ -101,10 +101,10 @@ void CheckOutcome(const reference::PatchOutcome& expected, bool patched,
   Require(text.starts_with(kSceneResolutionPreamble),
           "the patched text begins with the preamble");
   Require(!Contains(text, "\r"), "the patched text holds no carriage return");
-  Require(text.size() ==
-              reference::PatchedSize(source_size - expected.carriage_returns,
-                                     expected.expressions),
-          "the patched text is as long as the contract texts make it");
+  Require(
+      text.size() == test::PatchedSize(source_size - expected.carriage_returns,
+                                       expected.expressions),
+      "the patched text is as long as the contract texts make it");
   Require(CountOccurrences(text, kSceneSamplingHelper) == 1,
           "the patched text holds the replacement helper once");
   Require(!Contains(text, kAuditedSamplingHelper),
@@ -119,8 +119,8 @@ void CheckOutcome(const reference::PatchOutcome& expected, bool patched,
 }
 
 void FuzzOne(std::string_view source) {
-  const reference::PatchOutcome expected = reference::Patch(source);
-  if (source.size() <= reference::kMaxSourceBytes) CheckScan(source);
+  const test::PatchOutcome expected = test::Patch(source);
+  if (source.size() <= test::kMaxSourceBytes) CheckScan(source);
 
   // Stale content in both out-parameters must be discarded.
   std::string patched = "stale patched text";

@@ -11,8 +11,8 @@
 namespace scene_resolution {
 namespace {
 
-using reference::kInt32Max;
-using reference::kInt32Min;
+using test::kInt32Max;
+using test::kInt32Min;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr SceneSurfaceMapping kIdentity{1280, 720, 1280, 720};
@@ -244,12 +244,11 @@ TEST(PlanScenePixelCopy, MatchesReferenceAndKeepsItsPromisesOnRandomRequests) {
     const auto plan = PlanScenePixelCopy(src, dst, rect, dest_x, dest_y);
     const auto trace = [&] {
       return testing::Message()
-             << reference::Describe(src) << " to " << reference::Describe(dst)
-             << ", rect " << reference::Describe(rect) << " to (" << dest_x
-             << ", " << dest_y << ")";
+             << test::Describe(src) << " to " << test::Describe(dst)
+             << ", rect " << test::Describe(rect) << " to (" << dest_x << ", "
+             << dest_y << ")";
     };
-    ASSERT_EQ(plan, reference::CopyPlan(src, dst, rect, dest_x, dest_y))
-        << trace();
+    ASSERT_EQ(plan, test::CopyPlan(src, dst, rect, dest_x, dest_y)) << trace();
     if (!plan) {
       continue;
     }

@@ -12,8 +12,8 @@
 namespace scene_resolution {
 namespace {
 
-using reference::kInt32Max;
-using reference::kInt32Min;
+using test::kInt32Max;
+using test::kInt32Min;
 
 constexpr SceneEdgeRounding kRoundings[] = {
     SceneEdgeRounding::Nearest, SceneEdgeRounding::Floor,
@@ -187,7 +187,7 @@ TEST(MapScenePixelEdge, RefusesSizesOutOfRangeAndUnknownRoundings) {
 void ExpectMatchesReference(std::int32_t value, std::uint32_t from_size,
                             std::uint32_t to_size, SceneEdgeRounding rounding) {
   const std::optional<std::int32_t> want =
-      reference::Edge(value, from_size, to_size, rounding);
+      test::Edge(value, from_size, to_size, rounding);
   const std::optional<std::int32_t> got =
       MapScenePixelEdge(value, from_size, to_size, rounding);
   if (got != want) {
@@ -293,10 +293,10 @@ TEST(MapScenePixelEdge, MatchesExactReferenceOnRandomInputs) {
     const std::int64_t remainder = product % input.from_size;
     ties +=
         2 * (remainder < 0 ? -remainder : remainder) == input.from_size ? 1 : 0;
-    refused += reference::Edge(input.value, input.from_size, input.to_size,
-                               input.rounding)
-                   ? 0
-                   : 1;
+    refused +=
+        test::Edge(input.value, input.from_size, input.to_size, input.rounding)
+            ? 0
+            : 1;
     ExpectMatchesReference(input.value, input.from_size, input.to_size,
                            input.rounding);
     if (testing::Test::HasFailure()) {

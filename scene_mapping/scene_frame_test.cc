@@ -16,8 +16,8 @@
 namespace scene_resolution {
 namespace {
 
-using reference::kInt32Max;
-using reference::kInt32Min;
+using test::kInt32Max;
+using test::kInt32Min;
 
 // The frame of every table: 1280 x 720 drawn at 853 x 480, ratio 2/3, and
 // its three surfaces: the colour target, a depth buffer padded to 736 rows
@@ -160,7 +160,7 @@ TEST(MapSceneFrameScissor, SurfacesOfOneFrameShareEveryHostEdge) {
   const SceneSurfaceMapping frames[] = {
       kFrame, kLastFrame, {1280, 720, 640, 360}};
   for (const SceneSurfaceMapping& frame : frames) {
-    SCOPED_TRACE(reference::Describe(frame));
+    SCOPED_TRACE(test::Describe(frame));
     const auto colour = MapSceneFrameSurface(frame, 1280, 720);
     const auto depth = MapSceneFrameSurface(frame, 1280, 736);
     ASSERT_TRUE(colour && depth);
@@ -231,9 +231,8 @@ TEST(MapSceneFrameViewport, SnapsUprightFlippedAndReversedViewports) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const auto got = MapSceneFrameViewport(kFrame, row.viewport);
-    EXPECT_TRUE(reference::SameBits(got, row.want))
-        << reference::Describe(got) << " want "
-        << reference::Describe(row.want);
+    EXPECT_TRUE(test::SameBits(got, row.want))
+        << test::Describe(got) << " want " << test::Describe(row.want);
   }
   EXPECT_FALSE(
       MapSceneFrameViewport({1280, 720, 0, 480}, {0, 720, 1280, -720, 0, 1}));
@@ -268,12 +267,12 @@ TEST(MapSceneFrameViewport, FlippedCoversTheRowsOfItsUprightTwin) {
     const auto want = MapScenePixelViewportSnapped(frame, upright);
     const auto got = MapSceneFrameViewport(frame, flipped);
     ASSERT_EQ(got.has_value(), want.has_value())
-        << reference::Describe(frame) << " " << reference::Describe(flipped);
+        << test::Describe(frame) << " " << test::Describe(flipped);
     if (!got) {
       continue;
     }
-    ASSERT_EQ(got->y, want->y + want->height) << reference::Describe(flipped);
-    ASSERT_EQ(got->height, -want->height) << reference::Describe(flipped);
+    ASSERT_EQ(got->y, want->y + want->height) << test::Describe(flipped);
+    ASSERT_EQ(got->height, -want->height) << test::Describe(flipped);
     ASSERT_EQ(got->x, want->x);
     ASSERT_EQ(got->width, want->width);
   }
@@ -376,7 +375,7 @@ TEST(PlanSceneFrameCopy, PlansTheScissorsOfItsRectAndFootprint) {
         ASSERT_FALSE(plan.has_value()) << x;
         continue;
       }
-      ASSERT_TRUE(plan.has_value()) << reference::Describe(frame) << " " << x;
+      ASSERT_TRUE(plan.has_value()) << test::Describe(frame) << " " << x;
       ASSERT_EQ(plan->source, *scissor) << x;
       ASSERT_EQ(plan->dest_x, scissor->left) << x;
     }
@@ -403,10 +402,10 @@ TEST(PlanSceneFrameCopy, PlansSamePlaceCopiesBetweenPaddedSurfaces) {
       ASSERT_TRUE(scissor.has_value());
       const bool collapses =
           scissor->left == scissor->right || scissor->top == scissor->bottom;
-      ASSERT_EQ(plan.has_value(), !collapses) << reference::Describe(rect);
+      ASSERT_EQ(plan.has_value(), !collapses) << test::Describe(rect);
       if (plan) {
         ASSERT_EQ(*plan, Plan(*scissor, scissor->left, scissor->top))
-            << reference::Describe(rect);
+            << test::Describe(rect);
       }
     }
   }
@@ -479,9 +478,8 @@ TEST(MapSceneFrameBlit, GivesTheExactSourcePositionOfEveryDestinationEdge) {
     SCOPED_TRACE(row.name);
     const auto got = MapSceneFrameBlit(row.source_frame, row.source_rect,
                                        row.dest_frame, row.dest_rect);
-    EXPECT_TRUE(reference::SameBits(got, row.want))
-        << reference::Describe(got) << " want "
-        << reference::Describe(row.want);
+    EXPECT_TRUE(test::SameBits(got, row.want))
+        << test::Describe(got) << " want " << test::Describe(row.want);
   }
 }
 
@@ -534,7 +532,7 @@ SceneFrameSurface RandomSurface(test::Random& random,
       test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
   const std::uint32_t height =
       test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
-  auto surface = reference::FrameSurface(frame, width, height)
+  auto surface = test::FrameSurface(frame, width, height)
                      .value_or(SceneFrameSurface{width, height, width, height});
   switch (random.Between(0, 9)) {
     case 0:
@@ -612,9 +610,8 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
     const std::uint32_t guest_height =
         test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
     ASSERT_EQ(MapSceneFrameSurface(frame, guest_width, guest_height),
-              reference::FrameSurface(frame, guest_width, guest_height))
-        << reference::Describe(frame) << " " << guest_width << "x"
-        << guest_height;
+              test::FrameSurface(frame, guest_width, guest_height))
+        << test::Describe(frame) << " " << guest_width << "x" << guest_height;
 
     const SceneFrameSurface source = RandomSurface(random, frame);
     const SceneFrameSurface dest =
@@ -623,12 +620,11 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         RandomRect(random, source.guest_width, source.guest_height);
     const auto trace = [&] {
       return testing::Message()
-             << reference::Describe(frame) << ", "
-             << reference::Describe(source) << ", " << reference::Describe(dest)
-             << ", rect " << reference::Describe(rect);
+             << test::Describe(frame) << ", " << test::Describe(source) << ", "
+             << test::Describe(dest) << ", rect " << test::Describe(rect);
     };
     const auto scissor = MapSceneFrameScissor(frame, source, rect);
-    ASSERT_EQ(scissor, reference::FrameScissor(frame, source, rect)) << trace();
+    ASSERT_EQ(scissor, test::FrameScissor(frame, source, rect)) << trace();
     if (scissor && scissor->left < scissor->right &&
         scissor->top < scissor->bottom) {
       ++scissors;
@@ -639,8 +635,8 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         random, dest.guest_height, std::int64_t{rect.bottom} - rect.top);
     const auto plan =
         PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
-    ASSERT_EQ(plan, reference::FrameCopyPlan(frame, source, dest, rect, dest_x,
-                                             dest_y))
+    ASSERT_EQ(plan,
+              test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y))
         << trace() << " to (" << dest_x << ", " << dest_y << ")";
     copies += plan ? 1 : 0;
 
@@ -649,10 +645,10 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
     const ScenePixelRect dest_rect =
         RandomRect(random, dest.guest_width, dest.guest_height);
     const auto blit = MapSceneFrameBlit(frame, rect, dest_frame, dest_rect);
-    ASSERT_TRUE(reference::SameBits(
-        blit, reference::FrameBlit(frame, rect, dest_frame, dest_rect)))
-        << trace() << " onto " << reference::Describe(dest_frame) << " "
-        << reference::Describe(dest_rect) << ": " << reference::Describe(blit);
+    ASSERT_TRUE(test::SameBits(
+        blit, test::FrameBlit(frame, rect, dest_frame, dest_rect)))
+        << trace() << " onto " << test::Describe(dest_frame) << " "
+        << test::Describe(dest_rect) << ": " << test::Describe(blit);
     blits += blit ? 1 : 0;
   }
   // Each function must give values often enough for the comparison to mean
@@ -708,10 +704,9 @@ TEST(MapSceneFrameViewport, MatchesTheReferenceOnRandomViewports) {
         RandomDepth(random),
         RandomDepth(random)};
     const auto got = MapSceneFrameViewport(frame, viewport);
-    ASSERT_TRUE(
-        reference::SameBits(got, reference::FrameViewport(frame, viewport)))
-        << reference::Describe(frame) << " " << reference::Describe(viewport)
-        << ": " << reference::Describe(got);
+    ASSERT_TRUE(test::SameBits(got, test::FrameViewport(frame, viewport)))
+        << test::Describe(frame) << " " << test::Describe(viewport) << ": "
+        << test::Describe(got);
     mapped += got ? 1 : 0;
     flipped += got && got->height < 0 ? 1 : 0;
   }

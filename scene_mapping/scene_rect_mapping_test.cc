@@ -12,8 +12,8 @@ namespace scene_resolution {
 
 namespace {
 
-using reference::kInt32Max;
-using reference::kInt32Min;
+using test::kInt32Max;
+using test::kInt32Min;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr SceneEdgeRounding kNearest = SceneEdgeRounding::Nearest;
@@ -186,10 +186,10 @@ TEST(MapScenePixelRect, MatchesExactReferenceOnRandomInputs) {
                       : RandomEdge(random, mapping.guest_height);
     const auto rounding = static_cast<SceneEdgeRounding>(
         random.OneIn(100) ? random.Bits32() : random.Size(0, 3));
-    const auto want = reference::Rect(mapping, rect, rounding);
+    const auto want = test::Rect(mapping, rect, rounding);
     mapped += want ? 1 : 0;
     ASSERT_EQ(MapScenePixelRect(mapping, rect, rounding), want)
-        << reference::Describe(mapping) << " rect " << reference::Describe(rect)
+        << test::Describe(mapping) << " rect " << test::Describe(rect)
         << " rounding " << static_cast<std::uint32_t>(rounding);
   }
   EXPECT_GT(mapped, kInputs / 20);

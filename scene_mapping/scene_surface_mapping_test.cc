@@ -119,10 +119,10 @@ TEST(SameScenePixelScale, AgreesWithReducedFractionsOnRandomPairs) {
     if (random.OneIn(50)) {
       a.guest_width = random.Bits32();
     }
-    const bool want = reference::SameScale(a, b);
+    const bool want = test::SameScale(a, b);
     same += want ? 1 : 0;
     ASSERT_EQ(SameScenePixelScale(a, b), want)
-        << reference::Describe(a) << " vs " << reference::Describe(b);
+        << test::Describe(a) << " vs " << test::Describe(b);
   }
   EXPECT_GT(same, kPairs / 4);
   EXPECT_LT(same, kPairs * 3 / 4);

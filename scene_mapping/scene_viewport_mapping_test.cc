@@ -15,8 +15,8 @@
 namespace scene_resolution {
 namespace {
 
-using reference::Describe;
-using reference::SameBits;
+using test::Describe;
+using test::SameBits;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -205,7 +205,7 @@ TEST(MapScenePixelViewport, OverflowsExactlyFromHalfwayAboveTheLargestFloat) {
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(std::bit_cast<std::uint32_t>(got->x),
               std::bit_cast<std::uint32_t>(
-                  reference::RoundToFloatByBits(double{sign * lower} * 31.0)));
+                  test::RoundToFloatByBits(double{sign * lower} * 31.0)));
   }
 
   // Quotients just below and above the boundary, found among floats near
@@ -243,7 +243,7 @@ TEST(MapScenePixelViewport, OverflowsExactlyFromHalfwayAboveTheLargestFloat) {
             ASSERT_TRUE(got);
             EXPECT_EQ(std::bit_cast<std::uint32_t>(got->x),
                       std::bit_cast<std::uint32_t>(
-                          sign * reference::RoundToFloatByBits(quotient)));
+                          sign * test::RoundToFloatByBits(quotient)));
           }
         }
       }
@@ -303,14 +303,14 @@ TEST(MapScenePixelViewport, MatchesDoubleThenFloatReferenceBitForBit) {
                                  RandomFloat(random, mapping.guest_height),
                                  RandomDepth(random),
                                  RandomDepth(random)};
-    const auto want = reference::Viewport(mapping, viewport);
+    const auto want = test::Viewport(mapping, viewport);
     const auto got = MapScenePixelViewport(mapping, viewport);
     mapped += want ? 1 : 0;
     // The input checks pass when the same viewport at an identity scale is
     // accepted; a refusal at this scale then came from scaling.
     const SceneSurfaceMapping identity{1, 1, 1, 1};
     if (!want && ValidSceneSurfaceMapping(mapping) &&
-        reference::Viewport(identity, viewport)) {
+        test::Viewport(identity, viewport)) {
       ++refused_after_scaling;
     }
     ASSERT_TRUE(SameBits(got, want)) << Mismatch(mapping, viewport, got, want);
@@ -444,8 +444,8 @@ TEST(MapScenePixelViewportSnapped, SnapsEdgesOrRefuses) {
     const auto got = MapScenePixelViewportSnapped(row.mapping, row.viewport);
     EXPECT_TRUE(SameBits(got, row.want))
         << "got " << Describe(got) << "\nwant " << Describe(row.want);
-    EXPECT_TRUE(SameBits(reference::SnappedViewport(row.mapping, row.viewport),
-                         row.want))
+    EXPECT_TRUE(
+        SameBits(test::SnappedViewport(row.mapping, row.viewport), row.want))
         << "the reference disagrees";
   }
 }
@@ -480,10 +480,10 @@ TEST(MapScenePixelViewportSnapped, EqualsPixelCenterRectOnIntegerEdges) {
         MapScenePixelRect(mapping, whole, SceneEdgeRounding::PixelCenter);
     // Beyond 2^24 a host edge or size may be no float; then it is refused.
     const bool floats =
-        host && reference::IntegerIsFloat(host->left) &&
-        reference::IntegerIsFloat(host->top) &&
-        reference::IntegerIsFloat(std::int64_t{host->right} - host->left) &&
-        reference::IntegerIsFloat(std::int64_t{host->bottom} - host->top);
+        host && test::IntegerIsFloat(host->left) &&
+        test::IntegerIsFloat(host->top) &&
+        test::IntegerIsFloat(std::int64_t{host->right} - host->left) &&
+        test::IntegerIsFloat(std::int64_t{host->bottom} - host->top);
     std::optional<SceneViewport> want;
     if (floats) {
       ++mapped;
@@ -547,7 +547,7 @@ TEST(MapScenePixelViewportSnapped, MatchesExactReferenceBitForBit) {
       viewport.width = std::fabs(viewport.width);
       viewport.height = std::fabs(viewport.height);
     }
-    const auto want = reference::SnappedViewport(mapping, viewport);
+    const auto want = test::SnappedViewport(mapping, viewport);
     const auto got = MapScenePixelViewportSnapped(mapping, viewport);
     mapped += want ? 1 : 0;
     ASSERT_TRUE(SameBits(got, want)) << Mismatch(mapping, viewport, got, want);

@@ -23,7 +23,7 @@ std::string Cat(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-using reference::Occurrence;
+using test::Occurrence;
 
 class Recorder final : public ShaderSourceVisitor {
  public:
@@ -285,7 +285,7 @@ TEST(ScanShaderSource, AgreesWithNaiveSearches) {
     }
     SCOPED_TRACE(text);
 
-    const reference::SourceTexts want = reference::FindSourceTexts(text);
+    const test::SourceTexts want = test::FindSourceTexts(text);
     Recorder recorder;
     const ShaderSourceScan scan = ScanShaderSource(text, recorder);
     ASSERT_EQ(recorder.found, want.occurrences);

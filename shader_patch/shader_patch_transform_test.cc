@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "testing/line_ends.h"
 #include "testing/shader_patch_reference.h"
 
 namespace scene_resolution {
@@ -74,7 +75,7 @@ const std::string kMinimalPatched =
     Cat({kSceneResolutionPreamble, kMarker, "\n", kSceneSamplingHelper, "\n"});
 
 TEST(PatchSceneResolutionShader, Refusals) {
-  const std::size_t kOverLimit = reference::kMaxSourceBytes + 1;
+  const std::size_t kOverLimit = test::kMaxSourceBytes + 1;
   struct Row {
     std::string_view name;
     std::string source;
@@ -180,8 +181,8 @@ TEST(PatchSceneResolutionShader, Patches) {
             "ipos.xy * g_PixelPosScale;"}),
        0},
       {"CR LF line ends",
-       reference::WithCrLf(Cat({kMarker, "\n", kHelper, "\n", body,
-                                "    return ", kExpr, ".xyxy;\n}\n"})),
+       test::WithCrLf(Cat({kMarker, "\n", kHelper, "\n", body, "    return ",
+                           kExpr, ".xyxy;\n}\n"})),
        Cat({kSceneResolutionPreamble, kMarker, "\n", kSceneSamplingHelper, "\n",
             body, "    return ", kNewExpr, ".xyxy;\n}\n"}),
        1},
@@ -198,9 +199,9 @@ TEST(PatchSceneResolutionShader, Patches) {
       {"NUL and high bytes kept", Cat({kMinimal, "\0\xff\x80"s, kExpr, "\0"s}),
        Cat({kMinimalPatched, "\0\xff\x80"s, kNewExpr, "\0"s}), 1},
       {"exactly 4 MiB",
-       PadTo(Cat({kMinimal, kExpr}), reference::kMaxSourceBytes, 'x'),
+       PadTo(Cat({kMinimal, kExpr}), test::kMaxSourceBytes, 'x'),
        PadTo(Cat({kMinimalPatched, kNewExpr}),
-             reference::PatchedSize(reference::kMaxSourceBytes, 1), 'x'),
+             test::PatchedSize(test::kMaxSourceBytes, 1), 'x'),
        1},
   };
   for (const Row& row : rows) {
@@ -208,10 +209,9 @@ TEST(PatchSceneResolutionShader, Patches) {
     const Outcome outcome = Patch(row.source);
     EXPECT_TRUE(outcome.patched);
     EXPECT_EQ(outcome.text, row.expected);
-    EXPECT_EQ(
-        outcome.text.size(),
-        reference::PatchedSize(row.source.size() - Count(row.source, '\r'),
-                               row.expressions));
+    EXPECT_EQ(outcome.text.size(),
+              test::PatchedSize(row.source.size() - Count(row.source, '\r'),
+                                row.expressions));
     EXPECT_EQ(Count(outcome.text, '\r'), 0u);
   }
 }
@@ -262,9 +262,8 @@ TEST(PatchedShaderSizeBound, CoversEveryPatchedText) {
   // As long as the longest patched text of the size: every byte in
   // expressions, as far as they fit, and the helper counted as none.
   const std::size_t m = kExpr.size();
-  const std::size_t fixed =
-      reference::PatchedSize(kHelperSize, 0) - kHelperSize;
-  const std::size_t per_expression = reference::PatchedSize(m, 1) - m - fixed;
+  const std::size_t fixed = test::PatchedSize(kHelperSize, 0) - kHelperSize;
+  const std::size_t per_expression = test::PatchedSize(m, 1) - m - fixed;
   EXPECT_EQ(PatchedShaderSizeBound(0), fixed);
   EXPECT_EQ(PatchedShaderSizeBound(m - 1), m - 1 + fixed);
   EXPECT_EQ(PatchedShaderSizeBound(m), m + fixed + per_expression);
@@ -302,7 +301,7 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnLongSources) {
       source.erase(std::remove(source.begin(), source.end(), '\r'),
                    source.end());
     }
-    const reference::PatchOutcome want = reference::Patch(source);
+    const test::PatchOutcome want = test::Patch(source);
     ASSERT_TRUE(want.patched);
     const Outcome outcome = Patch(source);
     ASSERT_TRUE(outcome.patched);
@@ -403,7 +402,7 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnGeneratedSources) {
     for (const std::string& piece : pieces) source.append(piece);
 
     SCOPED_TRACE("round " + std::to_string(round));
-    const reference::PatchOutcome want = reference::Patch(source);
+    const test::PatchOutcome want = test::Patch(source);
     const Outcome outcome = Patch(source);
     ASSERT_EQ(outcome.patched, want.patched);
     ASSERT_EQ(outcome.text,
@@ -411,8 +410,8 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnGeneratedSources) {
     if (want.patched) {
       ++patched;
       ASSERT_EQ(want.text.size(),
-                reference::PatchedSize(source.size() - Count(source, '\r'),
-                                       want.expressions));
+                test::PatchedSize(source.size() - Count(source, '\r'),
+                                  want.expressions));
       if (want.expressions >= 2) ++with_several_expressions;
     }
   }

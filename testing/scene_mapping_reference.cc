@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace scene_resolution::reference {
+namespace scene_resolution::test {
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
@@ -839,4 +839,4 @@ bool SameBits(const std::optional<SceneViewport>& a,
          bits(a->max_depth) == bits(b->max_depth);
 }
 
-}  // namespace scene_resolution::reference
+}  // namespace scene_resolution::test

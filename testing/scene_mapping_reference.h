@@ -17,7 +17,7 @@
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 
-namespace scene_resolution::reference {
+namespace scene_resolution::test {
 
 inline constexpr std::int32_t kInt32Min =
     std::numeric_limits<std::int32_t>::min();
@@ -120,6 +120,6 @@ bool SameBits(const std::optional<SceneViewport>& a,
 bool SameBits(const std::optional<SceneFrameBlit>& a,
               const std::optional<SceneFrameBlit>& b);
 
-}  // namespace scene_resolution::reference
+}  // namespace scene_resolution::test
 
 #endif  // TESTING_SCENE_MAPPING_REFERENCE_H_

@@ -8,7 +8,7 @@
 #include "shader_patch/scene_resolution_contract.h"
 #include "shader_patch/shader_patch_transform.h"
 
-namespace scene_resolution::reference {
+namespace scene_resolution::test {
 namespace {
 
 bool Contains(std::string_view text, std::string_view needle) {
@@ -100,13 +100,4 @@ SourceTexts FindSourceTexts(std::string_view text) {
   return found;
 }
 
-std::string WithCrLf(std::string_view text) {
-  std::string crlf;
-  for (const char c : text) {
-    if (c == '\n') crlf.push_back('\r');
-    crlf.push_back(c);
-  }
-  return crlf;
-}
-
-}  // namespace scene_resolution::reference
+}  // namespace scene_resolution::test

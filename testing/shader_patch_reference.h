@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scene_resolution::reference {
+namespace scene_resolution::test {
 
 // The largest source accepted, written out here rather than taken from the
 // transform, so that a drifted limit shows.
@@ -72,11 +72,6 @@ struct SourceTexts {
 // What a scan of `text` must find, by a search at every position.
 SourceTexts FindSourceTexts(std::string_view text);
 
-// WithCrLf()
-//
-// `text` with a carriage return put in front of every line feed.
-std::string WithCrLf(std::string_view text);
-
-}  // namespace scene_resolution::reference
+}  // namespace scene_resolution::test
 
 #endif  // TESTING_SHADER_PATCH_REFERENCE_H_

@@ -13,7 +13,7 @@
 namespace scene_resolution {
 
 bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
-  return reference::ValidMapping(mapping);
+  return test::ValidMapping(mapping);
 }
 
 namespace internal {
@@ -22,11 +22,11 @@ std::int64_t MapSceneEdgeWide(std::int32_t value, std::uint32_t from_size,
                               std::uint32_t to_size,
                               SceneEdgeRounding rounding) {
   if (rounding == SceneEdgeRounding::Nearest &&
-      reference::ExactHalf(value, from_size, to_size)) {
+      test::ExactHalf(value, from_size, to_size)) {
     rounding = value < 0 ? SceneEdgeRounding::Ceil : SceneEdgeRounding::Floor;
   }
   const std::optional<std::int32_t> edge =
-      reference::Edge(value, from_size, to_size, rounding);
+      test::Edge(value, from_size, to_size, rounding);
   return edge ? *edge : kSceneEdgeRefused;
 }
 

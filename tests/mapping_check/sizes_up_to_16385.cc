@@ -23,7 +23,7 @@ std::uint32_t Admitted(std::uint32_t size) {
 }  // namespace
 
 bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
-  return reference::ValidMapping(
+  return test::ValidMapping(
       {Admitted(mapping.guest_width), Admitted(mapping.guest_height),
        Admitted(mapping.host_width), Admitted(mapping.host_height)});
 }
@@ -33,13 +33,13 @@ namespace internal {
 std::int64_t MapSceneEdgeWide(std::int32_t value, std::uint32_t from_size,
                               std::uint32_t to_size,
                               SceneEdgeRounding rounding) {
-  if (!reference::InSizeRange(Admitted(from_size)) ||
-      !reference::InSizeRange(Admitted(to_size))) {
+  if (!test::InSizeRange(Admitted(from_size)) ||
+      !test::InSizeRange(Admitted(to_size))) {
     return kSceneEdgeRefused;
   }
   // |value * to_size| <= 2^31 * 16385 < 2^46, as the reference needs.
-  const std::optional<std::int64_t> edge = reference::RoundedQuotient(
-      std::int64_t{value} * to_size, from_size, rounding);
+  const std::optional<std::int64_t> edge =
+      test::RoundedQuotient(std::int64_t{value} * to_size, from_size, rounding);
   return edge ? *edge : kSceneEdgeRefused;
 }
 
