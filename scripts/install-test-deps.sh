@@ -17,6 +17,7 @@ packages=(
   util-linux           # prlimit and unshare: the out-of-memory and full-disk tests
   pkgconf              # pkg-config: the package test of scene-resolution.pc
   make                 # the CMake function's package test under Make
+  clang-format         # the layout check of the C++ sources
 )
 
 missing=()

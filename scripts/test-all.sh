@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and passes every test: g++ and clang++ with warnings as errors, the
-# sanitizer build, the fuzzers (seed corpus replay, then a bounded fuzzing
-# run), and the Windows build under Wine. Installs the Debian packages the
-# tests need when missing. Every preset runs even when an earlier one fails;
-# the exit status is non-zero when any failed.
+# Checks the layout of the C++ sources, then builds and passes every test:
+# g++ and clang++ with warnings as errors, the sanitizer build, the fuzzers
+# (seed corpus replay, then a bounded fuzzing run), and the Windows build
+# under Wine. Installs the Debian packages the tests need when missing. Every
+# preset runs even when the layout check or an earlier preset fails; the exit
+# status is non-zero when any failed.
 #
 # The output of every step is shown as it comes; when a step fails, the end
 # of its output is shown again at the end of that preset, with the step's
@@ -32,6 +33,21 @@ presets=("$@")
 
 failed=()
 started=$SECONDS
+
+# The layout of the C++ sources, before any build; a difference fails the
+# run, but the presets still run.
+echo "=== format"
+status=0
+scripts/check-format.sh 2>&1 | tee "$logs/format" || status=${PIPESTATUS[0]}
+if [[ $status -eq 0 ]]; then
+  echo "=== format: passed"
+else
+  step_failed "checking the layout of the C++ sources (scripts/check-format.sh)" \
+    "$status" "$logs/format"
+  echo "=== format: FAILED"
+  failed+=(format)
+fi
+
 for preset in "${presets[@]}"; do
   echo "=== ${preset}"
   preset_started=$SECONDS
@@ -52,6 +68,6 @@ done
 
 echo "=== ${#presets[@]} presets in $((SECONDS - started)) s"
 if [[ ${#failed[@]} -gt 0 ]]; then
-  echo "=== failed presets: ${failed[*]}"
+  echo "=== failed: ${failed[*]}"
   exit 1
 fi
