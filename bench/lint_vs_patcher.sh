@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times scene_shader_lint against scene_shader_patch, whole processes side by
 # side in one hyperfine run per input, on sources of 0.5, 1, 2 and 4 MiB that
 # are the lint's worst cases: a head, then one unit repeated up to the size.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Scale benchmark of scene_resolution_patch_shaders(): generates 2,000
 # emitter-style shaders, patches them all through the function with
 # `ninja -j`, and times that against the same build graph (one custom command

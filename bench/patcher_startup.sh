@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times scene_shader_patch on one small shader, the bundled
 # examples/sample_shader.hlsl, against dd copying the same file, side by side
 # in one hyperfine run. On an input this small a run is almost all process

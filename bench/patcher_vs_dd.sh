@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times scene_shader_patch against dd copying the same file, side by side in
 # one hyperfine run, on a typical 4 MiB shader (the bundled sample's entry
 # point repeated under new names after its one helper and marker), and takes

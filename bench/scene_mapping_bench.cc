@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Time per call of the scene pixel mappings on a realistic mix of inputs,
 // beside a naive float-scaled rect mapping of the kind this library
 // replaces, and of the frame layer on the same inputs: PlanSceneFrameCopy()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Benchmarks of LintShaderSource() beside the patch transform, on sources of
 // 0.5, 1, 2 and 4 MiB: a typical one (the bundled sample's entry point
 // repeated under new names), the worst cases of the lint, where nearly every

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Benchmarks of the shader patch transform, of the scan it decides on, and of
 // scene_shader_patch as a whole. Goals, on a 4 MiB source:
 //   - the transform on a typical source at 1 GB/s or more;

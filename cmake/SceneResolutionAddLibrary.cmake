@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # scene_resolution_add_library(<name> <source>...)
 #
 # A static library of this project's build: C++20, the warnings of

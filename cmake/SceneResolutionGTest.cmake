@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # GoogleTest for the unit tests: the installed package where there is one,
 # else (and for cross builds) Debian's sources in /usr/src/googletest.
 if(NOT SCENE_RESOLUTION_GTEST_FROM_SOURCE)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Install rules and the CMake package SceneResolution:
 #   find_package(SceneResolution CONFIG REQUIRED)
 # gives SceneResolution::scene_mapping (headers and library),

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # scene_resolution_patch_shaders(): patches emitter-written HLSL shaders at
 # build time with scene_shader_patch, one build step per shader, after one
 # lint step per call.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # scene_resolution_link_program_statically(<target>)
 #
 # Links the program <target> fully statically on Linux: the C and C++

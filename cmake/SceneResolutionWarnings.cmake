@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # One place for the warning flags and the build-path independence of every
 # target this project compiles. Targets link it PRIVATE, behind
 # $<BUILD_INTERFACE:...>, so it never reaches an installed package.

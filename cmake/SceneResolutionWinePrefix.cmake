@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The Wine prefix of the tests of a Windows cross build; included from the
 # top directory, whose tests it prepares.
 #

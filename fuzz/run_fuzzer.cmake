@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Runs one libFuzzer target for a CTest test (cmake -P).
 #   FUZZER      the fuzz target
 #   SEEDS       its seed corpus in the source tree; only read

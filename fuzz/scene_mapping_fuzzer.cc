@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target for the scene pixel mapping library.
 //
 // The input bytes are decoded into two surface mappings, a rect, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target for PatchSceneResolutionShader,
 // PatchSceneResolutionShaderInPlace and the scan they decide on.
 //

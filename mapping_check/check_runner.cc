@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "mapping_check/check_runner.h"
 
 #include <cstddef>

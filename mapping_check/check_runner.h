@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A minimal registry of named check cases and the two checks they use.
 //
 // Each case is a function with no arguments and no result, registered during

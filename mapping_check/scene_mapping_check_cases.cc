@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The check cases of scene_mapping_check, in run order.
 //
 // A failed check prints its operands' source text and its line number, so

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Entry point of scene_mapping_check: runs every registered check case.
 // The command line is ignored.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef PLATFORM_FILE_IO_H_
 #define PLATFORM_FILE_IO_H_
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "scene_mapping/scene_frame.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // One frame, one host grid: the renderer's layer over the pixel mappings.
 //
 // A frame draws into many surfaces at once: a colour target, a depth buffer

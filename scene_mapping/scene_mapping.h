@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Exact guest-to-host pixel mapping for scene-resolution rendering.
 //
 // A guest surface (the size the game's renderer assumes, say 1280 x 720) is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The two functions every other source of the library is built on: the
 // size check of a mapping and the edge arithmetic. The catalogue's fault
 // builds (tests/mapping_check) link their own versions of exactly these two

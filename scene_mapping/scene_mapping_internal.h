@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The optional-free forms of the edge and rect mappings, on which the public
 // functions are built, and the size check of one surface dimension. Internal
 // to the library: not installed, and nothing outside scene_mapping/ uses it

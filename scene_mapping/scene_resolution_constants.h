@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The renderer's side of the scene-resolution shader contract, version 1.
 //
 // Every patched shader declares

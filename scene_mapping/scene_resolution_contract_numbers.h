@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The numbers of the scene-resolution shader contract, version 1: where the
 // constant buffer SrSceneResolution is bound, how it is laid out, and which
 // descriptor index bits select a guest grid. The patcher's HLSL texts

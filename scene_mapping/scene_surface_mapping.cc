@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <cstdint>
 
 #include "scene_mapping/scene_mapping.h"

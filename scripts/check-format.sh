@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every tracked C++ file is laid out as .clang-format says:
 # clang-format in dry-run mode, each difference reported as a warning with
 # its file and line, and a non-zero exit status when there is any. Changes

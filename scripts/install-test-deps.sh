@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that the test suite needs and this machine
 # lacks; installs nothing that is already there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the two programs (Release) and runs them on the bundled sample:
 # patches examples/sample_shader.hlsl and runs the mapping check catalogue.
 # Quiet when all goes well; a failed step is named, with the end of its

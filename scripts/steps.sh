@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Sourced by the scripts in this directory: runs their build and test steps
 # so that a failure says which step failed and shows the end of that step's
 # output, the compiler's or the test's error included, on standard error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the layout of the C++ sources, then builds and passes every test:
 # g++ and clang++ with warnings as errors, the sanitizer build, the fuzzers
 # (seed corpus replay, then a bounded fuzzing run), and the Windows build

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "shader_patch/scene_resolution_contract.h"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // scene_shader_lint [--warnings-as-errors] [--] FILE...
 // scene_shader_lint --help
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // scene_shader_patch INPUT OUTPUT
 //
 // Patches one emitter-written HLSL source into its scene-resolution form and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef SHADER_PATCH_SHADER_LINT_H_
 #define SHADER_PATCH_SHADER_LINT_H_
 

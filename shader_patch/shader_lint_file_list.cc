@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "shader_patch/shader_lint_file_list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "shader_patch/shader_lint_reporter.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Line-end conversion for test inputs: sources as an editor on Windows
 // saves them.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Fixed-seed random inputs for the tests and benchmarks of the scene pixel
 // mapping library: the same sequence on every platform and in every build.
 

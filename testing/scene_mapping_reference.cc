@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "testing/scene_mapping_reference.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // An exact model of the scene pixel mapping library for its tests, its
 // fuzzer and the catalogue's fault builds, written another way than the
 // library: floors by an offset division, ties by comparing twice the

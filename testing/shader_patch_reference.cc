@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "testing/shader_patch_reference.h"
 
 #include <ostream>

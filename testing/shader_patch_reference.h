@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef TESTING_SHADER_PATCH_REFERENCE_H_
 #define TESTING_SHADER_PATCH_REFERENCE_H_
 

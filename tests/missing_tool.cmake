@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The one rule for a test whose tool is not installed: under CI=true it
 # fails, elsewhere it is skipped, and says so either way.
 #

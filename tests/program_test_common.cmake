@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The set-up shared by the end-to-end test scripts of both shader programs.
 # A script includes its program's own common file, which calls
 # begin_program_test() with the variables its tests need besides WORK_DIR and

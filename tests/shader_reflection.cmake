@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Reading the spirv-cross --reflect output of a patched, compiled shader,
 # shared by the scripts that check it. Failures name CASE.
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Cross build for 64-bit Windows with Debian's mingw-w64 toolchain (package
 # g++-mingw-w64-x86-64). Programs and tests run under Wine (package wine64)
 # through the crosscompiling emulator, so a test run exercises the Windows

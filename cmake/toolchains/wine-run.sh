@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # CMAKE_CROSSCOMPILING_EMULATOR of the Windows cross build: runs one Windows
 # program under Wine, with its arguments, standard streams and exit status
 # passed through unchanged.

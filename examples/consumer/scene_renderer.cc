@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Sets up one frame of a scene drawn at 853 x 480 for a game that renders
 // at 1280 x 720. The frame has three surfaces: the colour target, a depth
 // buffer the game padded to 736 rows, and a half-size bloom target. Every

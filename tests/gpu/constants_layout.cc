@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Prints the layout of SceneResolutionConstants as the C++ compiler laid it
 // out, one "name value" pair a line, for comparison with the reflection of
 // a compiled shader.

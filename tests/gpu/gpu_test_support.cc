@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tests/gpu/gpu_test_support.h"
 
 #include <bit>

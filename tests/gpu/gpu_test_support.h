@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // What the lavapipe tests share: a fixture that starts the renderer (or
 // fails, or under CI=false skips with the reason when the driver is not
 // installed), the compiled shaders, and full-surface draws.

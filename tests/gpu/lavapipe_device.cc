@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The renderer's instance and device, pinned to lavapipe, and the device
 // objects a frame makes and releases.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A frame in stages: per pass its uniforms, images, descriptors and
 // pipeline; then one command buffer that clears, draws every pass, copies
 // between targets and copies every target out; then submit and read back.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Headless rendering on Mesa's lavapipe (a Vulkan CPU driver) for the tests
 // of the patched shaders: no window, no swapchain. A pass draws quads, each
 // through its own viewport and scissor, into float render targets that start

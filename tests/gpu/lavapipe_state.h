@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // What LavapipeRenderer keeps between its calls and what one frame creates,
 // shared by the device stage (lavapipe_device.cc) and the frame stages
 // (lavapipe_renderer.cc). Private to the renderer.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tests/gpu/picture_composer.h"
 
 #include <cstddef>

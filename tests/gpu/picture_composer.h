@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The pictures the GPU tests draw from a real render: panels stacked top to
 // bottom, each a title and lanes; a lane is a ruler of ticks above rows of
 // square cells, one palette colour per cell; labels under the columns and a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tests/gpu/png_writer.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A minimal PNG writer for the pictures the GPU tests draw: 8-bit palette
 // images, deflate in stored (uncompressed) blocks, no dependency.
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The reflection of a patched, compiled shader agrees with the C++ record:
 # SrSceneResolution's block size, member offsets, array size and stride, set
 # and binding are what scene_resolution_constants_layout prints; and no two

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The patched shader computes what the renderer meant, on lavapipe: a
 // full-screen pass at host size with SrSceneResolution filled from
 // MakeSceneResolutionConstants() and SetSceneTextureGrid(), and descriptor

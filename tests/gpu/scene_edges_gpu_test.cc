@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Scissors, viewports and the shader's guest pixel agree on every host
 // pixel, on lavapipe's rasterizer. The guest surface is drawn as strips (one
 // per guest column, one per guest row) and as tiles, each tile through its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tests/gpu/scene_float_reference.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The float arithmetic of the patched shader, on the CPU: this file's
 // source is compiled with -ffp-contract=off, so no multiply is fused with
 // another operation and every result is one IEEE-754 single rounding, as

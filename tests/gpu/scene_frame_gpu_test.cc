@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Every surface of a frame on one host grid, on lavapipe's rasterizer: a
 // 1280 x 720 colour target and the 1280 x 736 depth buffer the guest padded
 // are drawn as guest strips through MapSceneFrameViewport() and clipped by

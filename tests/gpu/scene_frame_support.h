@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // What the frame tests on lavapipe share: the frame fixture shaders, the
 // draws of guest strips, images and blits mapped through one frame, and the
 // checks of what the device drew, pixel by pixel.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Filled Vulkan structs for the lavapipe harness: each helper sets sType and
 // the fields its arguments name, and leaves every other field zero, so the
 // stages of a pass read as the few values they choose.

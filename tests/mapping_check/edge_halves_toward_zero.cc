@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The library's core with one fault, for the fault build of the catalogue:
 // Nearest sends an exact half toward zero (2.5 to 2, -2.5 to -2) instead of
 // away from it. Everything else, the size limits included, is the reference

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Runs one program as a process and checks it the way a user sees it: its
 # exit status, its standard output byte for byte against an expected file,
 # and an empty standard error.

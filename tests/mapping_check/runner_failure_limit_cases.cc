@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The failure count at its limit. It stops at the largest signed 32-bit
 // value instead of overflowing, and a failed check still fails its case
 // once the count can no longer grow.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Failed checks of every kind, and how each one is reported. The expected
 // output holds each check's text and line number: clang-format off below.
 

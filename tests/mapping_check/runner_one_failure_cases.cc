@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // One failed check among passing ones: that alone makes the exit status 1.
 
 #include "mapping_check/check_runner.h"

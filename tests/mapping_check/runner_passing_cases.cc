@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Cases whose checks all pass: the run prints only PASS verdicts, in
 // registration order, and exits with status 0.
 

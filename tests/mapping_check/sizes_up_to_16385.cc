@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The library's core with one fault, for the fault build of the catalogue:
 // surface sizes up to 16385 are accepted, one above kMaxSceneSurfaceDimension,
 // by ValidSceneSurfaceMapping() and by the edge mapping alike. The rounding

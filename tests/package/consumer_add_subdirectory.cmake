@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The consumer with SceneResolution's sources added by add_subdirectory():
 # the same target names and function as the package, the patcher built in
 # the consumer's tree, and none of SceneResolution's install rules.

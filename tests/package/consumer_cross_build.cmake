@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Windows cross builds of the consumer, with SceneResolution's sources and
 # with SceneResolution's Windows package: the patcher built for Windows
 # cannot run here, so the builds take this machine's patcher from

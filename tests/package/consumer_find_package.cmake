@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The consumer against the installed package, built with Ninja, then rebuilt
 # after each kind of change a user makes: nothing, one shader edited, the
 # patcher reinstalled, a shader the patcher refuses.

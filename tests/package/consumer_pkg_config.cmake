@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # scene-resolution.pc as a project without CMake uses it: a one-file
 # consumer compiled and linked with nothing but
 #   <c++> -std=c++20 consumer.cc $(pkg-config --cflags --libs scene-resolution)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Two builds of the consumer, one after the other, with sources and build
 # trees at different paths, patch their shaders to identical bytes: a patched
 # file depends on the shader and the patcher alone, as build caches and

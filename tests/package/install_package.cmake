@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks what came
 # out: exactly the files in INSTALLED_FILES, and a package that find_package
 # accepts for the requests it should accept, with the right targets, also

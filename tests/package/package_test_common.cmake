@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Steps shared by the package tests (cmake -P scripts). Every failed
 # expectation ends the script with FATAL_ERROR and what was seen.
 #

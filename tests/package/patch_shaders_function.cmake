@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # scene_resolution_patch_shaders() on its own, in small projects that
 # include the module directly and name this build's patcher through
 # SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE: where outputs go, what the

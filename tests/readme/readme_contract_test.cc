@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The section "The emitter's contract" of README.md shows the texts an
 // emitter's shader must contain, the symbols it must not, and the descriptor
 // index bits the patched helper reads. These tests compare it with the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The command line: no file or an unknown option is a usage error (status 2,
 # a usage line on standard error, nothing on standard output); --help prints
 # the usage and the options on standard output and lints nothing (status 0);

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # One fixture: the diagnostics equal expected/<name>.out byte for byte,
 # nothing goes to standard error, the exit status is STATUS (0: the patcher
 # takes the file, 1: it refuses it), and scene_shader_patch agrees.

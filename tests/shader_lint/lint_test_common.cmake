@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Shared by the end-to-end tests of scene_shader_lint. Every test is a script
 # run as `cmake -D<name>=<value>... -P <script>` with:
 #   LINT        path of the scene_shader_lint program

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Many files in one run: the output is the diagnostics of each file in the
 # order given, exactly as separate runs print them, a file that cannot be
 # opened among them; the same through a file list (@LIST, CR LF line ends and

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The patcher's 4 MiB limit, in raw bytes: a clean source of exactly
 # 4,194,304 bytes gives no diagnostics; one byte more is an error that gives
 # the size, whatever its carriage returns.

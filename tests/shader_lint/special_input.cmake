@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Inputs and outputs that are not regular files (Linux): a directory cannot
 # be read, an endless pipe is read only up to one byte past the limit, and
 # diagnostics that cannot be written to a full device make the status 1.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Not exactly two arguments: exit status 2, nothing printed, no file opened.
 include("${CMAKE_CURRENT_LIST_DIR}/patcher_test_common.cmake")
 file(COPY_FILE "${FIXTURES}/minimal.hlsl" "${WORK_DIR}/in.hlsl")

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # A real compiler reads the patched shader: the output compiles as an HLSL
 # pixel shader to SPIR-V, passes validation, and its reflection shows the
 # constant buffer SrSceneResolution with the layout the renderer fills.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Rewriting a shader in place on a file system with no room left must not
 # lose the source: the run fails and the source keeps its bytes, with no new
 # file left beside it, whether the write itself fails (a large source) or only

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # An input that cannot be opened: exit status 1, nothing printed, the output
 # path not touched.
 include("${CMAKE_CURRENT_LIST_DIR}/patcher_test_common.cmake")

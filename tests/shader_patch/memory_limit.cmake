@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Running out of memory (Linux): under an address-space limit that leaves a
 # small run all it needs but no room for the buffer of a 4 MB source, the
 # program exits 1 with nothing on standard error (no abort, no message) and

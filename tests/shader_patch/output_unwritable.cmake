@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # An output that cannot be opened or written: exit status 1, nothing printed.
 #   OUTPUT        the output path: in a missing directory, or a full device
 #   SOURCE_BYTES  optional: the source padded with comment lines to this many

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # A patched source: exit status 0, nothing printed, the output file holds
 # exactly the expected bytes.
 #   INPUT            the source

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Shared by the end-to-end tests of scene_shader_patch. Every test is a script
 # run as `cmake -D<name>=<value>... -P <script>` with:
 #   PATCHER     path of the scene_shader_patch program

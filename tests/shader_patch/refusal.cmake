@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # A refused source: exit status 1, the reason on standard error without a
 # line feed, the output path not touched.
 #   INPUT            the source; empty for an empty file

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The 4 MiB limit on regular files, counted in raw bytes: a source of exactly
 # 4,194,304 bytes is patched; one of 4,194,305 bytes is refused, although
 # without its carriage returns it would be well under the limit.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Inputs that are not regular files (Linux): exit status 1 and the output path
 # not touched.
 #   INPUT    the input path, or PIPE for an endless pipe on standard input
