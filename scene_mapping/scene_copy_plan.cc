@@ -16,61 +16,20 @@ std::optional<ScenePixelCopyPlan> PlanScenePixelCopy(
   if (!SameScenePixelScale(source_mapping, dest_mapping)) {
     return std::nullopt;
   }
-  if (source_rect.left >= source_rect.right ||
-      source_rect.top >= source_rect.bottom) {
-    return std::nullopt;
-  }
-  if (source_rect.left < 0 || source_rect.top < 0) {
-    return std::nullopt;
-  }
-  // Valid mappings have dimensions of at most 2^14, which fit 32 bits signed.
-  if (source_rect.right >
-          static_cast<std::int32_t>(source_mapping.guest_width) ||
-      source_rect.bottom >
-          static_cast<std::int32_t>(source_mapping.guest_height)) {
-    return std::nullopt;
-  }
-  if (dest_x < 0 || dest_y < 0) {
-    return std::nullopt;
-  }
-  // In 64 bits no sum can wrap; the width and height lie in 1 to 2^14.
-  const std::int64_t dest_right =
-      std::int64_t{dest_x} + (source_rect.right - source_rect.left);
-  const std::int64_t dest_bottom =
-      std::int64_t{dest_y} + (source_rect.bottom - source_rect.top);
-  if (dest_right > std::int64_t{dest_mapping.guest_width} ||
-      dest_bottom > std::int64_t{dest_mapping.guest_height}) {
-    return std::nullopt;
-  }
-
-  // Every edge now lies inside its guest surface, and Nearest maps 0 to 0
-  // and the guest size to the host size and never decreases, so every
-  // mapped edge lies inside its host surface. What remains to refuse is a
-  // rect that collapses on the host (it is not widened) and two footprints
-  // of different sizes: each edge is rounded on its own, so one guest size
-  // at two positions can come out one host pixel apart, and such a copy
-  // would need stretching.
-  const ScenePixelRect dest_rect{
-      .left = dest_x,
-      .top = dest_y,
-      .right = static_cast<std::int32_t>(dest_right),
-      .bottom = static_cast<std::int32_t>(dest_bottom)};
-  // MapSceneRectEdges() is always inlined: as a call of its own it made the
+  // Every edge is checked to lie inside its guest surface, and Nearest maps
+  // 0 to 0 and the guest size to the host size and never decreases, so
+  // every mapped edge lies inside its host surface. PlanSceneCopyEdges() is
+  // always inlined: as a call of its own, the rect mapping in it made the
   // plan about a tenth slower.
-  ScenePixelRect source;
-  ScenePixelRect dest;
-  if (!internal::MapSceneRectEdges(source_mapping, source_rect,
-                                   SceneEdgeRounding::Nearest, source) ||
-      !internal::MapSceneRectEdges(dest_mapping, dest_rect,
-                                   SceneEdgeRounding::Nearest, dest)) {
+  ScenePixelCopyPlan plan;
+  if (!internal::PlanSceneCopyEdges(
+          source_mapping, source_mapping.guest_width,
+          source_mapping.guest_height, dest_mapping, dest_mapping.guest_width,
+          dest_mapping.guest_height, SceneEdgeRounding::Nearest, source_rect,
+          dest_x, dest_y, plan)) {
     return std::nullopt;
   }
-  if (source.right - source.left != dest.right - dest.left ||
-      source.bottom - source.top != dest.bottom - dest.top) {
-    return std::nullopt;
-  }
-  return ScenePixelCopyPlan{
-      .source = source, .dest_x = dest.left, .dest_y = dest.top};
+  return plan;
 }
 
 }  // namespace scene_resolution

@@ -285,53 +285,19 @@ std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
       (!(dest == source) && !SurfaceOfFrame(frame, dest))) {
     return std::nullopt;
   }
-  if (source_rect.left >= source_rect.right ||
-      source_rect.top >= source_rect.bottom) {
+  // Every edge is checked to lie in 0 to its surface's guest size, and
+  // PixelCenter at the frame's ratio maps that size to the surface's host
+  // size and never decreases, so every mapped edge lies inside its host
+  // surface. Both rects map at the frame's ratio, through the frame as the
+  // mapping.
+  ScenePixelCopyPlan plan;
+  if (!internal::PlanSceneCopyEdges(
+          frame, source.guest_width, source.guest_height, frame,
+          dest.guest_width, dest.guest_height, kRounding, source_rect, dest_x,
+          dest_y, plan)) {
     return std::nullopt;
   }
-  if (source_rect.left < 0 || source_rect.top < 0) {
-    return std::nullopt;
-  }
-  // Surface dimensions are at most 2^14, which fit 32 bits signed.
-  if (source_rect.right > static_cast<std::int32_t>(source.guest_width) ||
-      source_rect.bottom > static_cast<std::int32_t>(source.guest_height)) {
-    return std::nullopt;
-  }
-  if (dest_x < 0 || dest_y < 0) {
-    return std::nullopt;
-  }
-  const std::int64_t dest_right =
-      std::int64_t{dest_x} + (source_rect.right - source_rect.left);
-  const std::int64_t dest_bottom =
-      std::int64_t{dest_y} + (source_rect.bottom - source_rect.top);
-  if (dest_right > std::int64_t{dest.guest_width} ||
-      dest_bottom > std::int64_t{dest.guest_height}) {
-    return std::nullopt;
-  }
-  // Every edge lies in 0 to its surface's guest size, and PixelCenter at
-  // the frame's ratio maps that size to the surface's host size and never
-  // decreases, so every mapped edge lies inside its host surface. Both rects
-  // map at the frame's ratio, through the frame as the mapping.
-  const ScenePixelRect dest_rect{
-      .left = dest_x,
-      .top = dest_y,
-      .right = static_cast<std::int32_t>(dest_right),
-      .bottom = static_cast<std::int32_t>(dest_bottom)};
-  ScenePixelRect host_source;
-  ScenePixelRect host_dest;
-  if (!internal::MapSceneRectEdges(frame, source_rect, kRounding,
-                                   host_source) ||
-      !internal::MapSceneRectEdges(frame, dest_rect, kRounding, host_dest)) {
-    return std::nullopt;
-  }
-  if (host_source.right - host_source.left !=
-          host_dest.right - host_dest.left ||
-      host_source.bottom - host_source.top !=
-          host_dest.bottom - host_dest.top) {
-    return std::nullopt;
-  }
-  return ScenePixelCopyPlan{
-      .source = host_source, .dest_x = host_dest.left, .dest_y = host_dest.top};
+  return plan;
 }
 
 std::optional<SceneFrameBlit> MapSceneFrameBlit(

@@ -50,8 +50,8 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 // to host_height, and stores the host rect in `host` when every edge is
 // mapped and the host rect is non-empty; returns whether it did, and leaves
 // `host` alone when it did not. Checks neither the mapping nor the guest
-// rect: that is MapScenePixelRect()'s part. Always inlined;
-// scene_copy_plan.cc says why.
+// rect: that is MapScenePixelRect()'s part. Always inlined, as the copy
+// plan built on it is; scene_copy_plan.cc says why.
 [[gnu::always_inline]] inline bool MapSceneRectEdges(
     const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
     SceneEdgeRounding rounding, ScenePixelRect& host) {
@@ -76,6 +76,72 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
           .top = static_cast<std::int32_t>(top),
           .right = static_cast<std::int32_t>(right),
           .bottom = static_cast<std::int32_t>(bottom)};
+  return true;
+}
+
+// PlanSceneCopyEdges()
+//
+// Plans the one-to-one copy of `rect`, guest pixels of a source surface of
+// source_guest_width x source_guest_height mapped through `source_mapping`,
+// onto its footprint at (dest_x, dest_y) in a destination surface of
+// dest_guest_width x dest_guest_height mapped through `dest_mapping`, every
+// edge by `rounding`. Stores the plan in `plan` and returns true when the
+// rect is non-empty, the rect and the footprint lie inside their guest
+// surfaces, neither collapses on the host and both are of one host size;
+// returns false and leaves `plan` alone otherwise. Checks neither mapping
+// nor the surface sizes, which must lie in 1 to kMaxSceneSurfaceDimension.
+// Where a mapping maps its surface's guest size onto the host size and
+// never decreases, the plan lies inside both host surfaces. Always inlined;
+// scene_copy_plan.cc says why.
+[[gnu::always_inline]] inline bool PlanSceneCopyEdges(
+    const SceneSurfaceMapping& source_mapping, std::uint32_t source_guest_width,
+    std::uint32_t source_guest_height, const SceneSurfaceMapping& dest_mapping,
+    std::uint32_t dest_guest_width, std::uint32_t dest_guest_height,
+    SceneEdgeRounding rounding, const ScenePixelRect& rect, std::int32_t dest_x,
+    std::int32_t dest_y, ScenePixelCopyPlan& plan) {
+  if (rect.left >= rect.right || rect.top >= rect.bottom) {
+    return false;
+  }
+  if (rect.left < 0 || rect.top < 0) {
+    return false;
+  }
+  // Surface dimensions are at most 2^14, which fit 32 bits signed.
+  if (rect.right > static_cast<std::int32_t>(source_guest_width) ||
+      rect.bottom > static_cast<std::int32_t>(source_guest_height)) {
+    return false;
+  }
+  if (dest_x < 0 || dest_y < 0) {
+    return false;
+  }
+  // In 64 bits no sum can wrap; the width and height lie in 1 to 2^14.
+  const std::int64_t dest_right =
+      std::int64_t{dest_x} + (rect.right - rect.left);
+  const std::int64_t dest_bottom =
+      std::int64_t{dest_y} + (rect.bottom - rect.top);
+  if (dest_right > std::int64_t{dest_guest_width} ||
+      dest_bottom > std::int64_t{dest_guest_height}) {
+    return false;
+  }
+  // What remains to refuse is a rect that collapses on the host (it is not
+  // widened) and two footprints of different sizes: each edge is rounded on
+  // its own, so one guest size at two positions can come out one host pixel
+  // apart, and such a copy would need stretching.
+  const ScenePixelRect dest_rect{
+      .left = dest_x,
+      .top = dest_y,
+      .right = static_cast<std::int32_t>(dest_right),
+      .bottom = static_cast<std::int32_t>(dest_bottom)};
+  ScenePixelRect source;
+  ScenePixelRect dest;
+  if (!MapSceneRectEdges(source_mapping, rect, rounding, source) ||
+      !MapSceneRectEdges(dest_mapping, dest_rect, rounding, dest)) {
+    return false;
+  }
+  if (source.right - source.left != dest.right - dest.left ||
+      source.bottom - source.top != dest.bottom - dest.top) {
+    return false;
+  }
+  plan = {.source = source, .dest_x = dest.left, .dest_y = dest.top};
   return true;
 }
 
