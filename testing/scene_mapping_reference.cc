@@ -427,32 +427,34 @@ std::optional<SceneViewport> SnappedViewport(const SceneSurfaceMapping& m,
   return out;
 }
 
-std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
-                                           const SceneSurfaceMapping& dst,
-                                           const ScenePixelRect& r,
-                                           std::int32_t dest_x,
-                                           std::int32_t dest_y) {
-  if (!SameScale(src, dst)) {
-    return std::nullopt;
-  }
+namespace {
+
+// The copy of `r`, in a surface of src_width x src_height mapped through
+// `src`, onto its footprint at (dest_x, dest_y) in a surface of dst_width x
+// dst_height mapped through `dst`, every edge by `rounding`.
+std::optional<ScenePixelCopyPlan> CopyPlanAt(
+    const SceneSurfaceMapping& src, std::uint32_t src_width,
+    std::uint32_t src_height, const SceneSurfaceMapping& dst,
+    std::uint32_t dst_width, std::uint32_t dst_height,
+    SceneEdgeRounding rounding, const ScenePixelRect& r, std::int32_t dest_x,
+    std::int32_t dest_y) {
   const std::int64_t width = std::int64_t{r.right} - r.left;
   const std::int64_t height = std::int64_t{r.bottom} - r.top;
   if (width <= 0 || height <= 0 || r.left < 0 || r.top < 0 ||
-      r.right > static_cast<std::int64_t>(src.guest_width) ||
-      r.bottom > static_cast<std::int64_t>(src.guest_height) || dest_x < 0 ||
-      dest_y < 0 ||
-      dest_x + width > static_cast<std::int64_t>(dst.guest_width) ||
-      dest_y + height > static_cast<std::int64_t>(dst.guest_height)) {
+      r.right > static_cast<std::int64_t>(src_width) ||
+      r.bottom > static_cast<std::int64_t>(src_height) || dest_x < 0 ||
+      dest_y < 0 || dest_x + width > static_cast<std::int64_t>(dst_width) ||
+      dest_y + height > static_cast<std::int64_t>(dst_height)) {
     return std::nullopt;
   }
-  const auto host_source = Rect(src, r, SceneEdgeRounding::Nearest);
+  const auto host_source = Rect(src, r, rounding);
   const auto host_dest =
       Rect(dst,
            {.left = dest_x,
             .top = dest_y,
             .right = static_cast<std::int32_t>(dest_x + width),
             .bottom = static_cast<std::int32_t>(dest_y + height)},
-           SceneEdgeRounding::Nearest);
+           rounding);
   if (!host_source || !host_dest ||
       host_source->right - host_source->left !=
           host_dest->right - host_dest->left ||
@@ -463,6 +465,21 @@ std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
   return ScenePixelCopyPlan{.source = *host_source,
                             .dest_x = host_dest->left,
                             .dest_y = host_dest->top};
+}
+
+}  // namespace
+
+std::optional<ScenePixelCopyPlan> CopyPlan(const SceneSurfaceMapping& src,
+                                           const SceneSurfaceMapping& dst,
+                                           const ScenePixelRect& r,
+                                           std::int32_t dest_x,
+                                           std::int32_t dest_y) {
+  if (!SameScale(src, dst)) {
+    return std::nullopt;
+  }
+  return CopyPlanAt(src, src.guest_width, src.guest_height, dst,
+                    dst.guest_width, dst.guest_height,
+                    SceneEdgeRounding::Nearest, r, dest_x, dest_y);
 }
 
 std::optional<SceneFrameSurface> FrameSurface(const SceneSurfaceMapping& frame,
@@ -584,40 +601,21 @@ std::optional<ScenePixelCopyPlan> FrameCopyPlan(
   if (!ValidMapping(frame) || !OfFrame(frame, src) || !OfFrame(frame, dst)) {
     return std::nullopt;
   }
-  const std::int64_t width = std::int64_t{r.right} - r.left;
-  const std::int64_t height = std::int64_t{r.bottom} - r.top;
-  if (width <= 0 || height <= 0 || r.left < 0 || r.top < 0 ||
-      r.right > static_cast<std::int64_t>(src.guest_width) ||
-      r.bottom > static_cast<std::int64_t>(src.guest_height) || dest_x < 0 ||
-      dest_y < 0 ||
-      dest_x + width > static_cast<std::int64_t>(dst.guest_width) ||
-      dest_y + height > static_cast<std::int64_t>(dst.guest_height)) {
+  const std::optional<ScenePixelCopyPlan> plan = CopyPlanAt(
+      frame, src.guest_width, src.guest_height, frame, dst.guest_width,
+      dst.guest_height, SceneEdgeRounding::PixelCenter, r, dest_x, dest_y);
+  if (!plan) {
     return std::nullopt;
   }
-  const auto host_source = Rect(frame, r, SceneEdgeRounding::PixelCenter);
-  const auto host_dest =
-      Rect(frame,
-           {.left = dest_x,
-            .top = dest_y,
-            .right = static_cast<std::int32_t>(dest_x + width),
-            .bottom = static_cast<std::int32_t>(dest_y + height)},
-           SceneEdgeRounding::PixelCenter);
-  if (!host_source || !host_dest ||
-      host_source->right - host_source->left !=
-          host_dest->right - host_dest->left ||
-      host_source->bottom - host_source->top !=
-          host_dest->bottom - host_dest->top) {
-    return std::nullopt;
-  }
-  if (host_source->right > static_cast<std::int64_t>(src.host_width) ||
-      host_source->bottom > static_cast<std::int64_t>(src.host_height) ||
-      host_dest->right > static_cast<std::int64_t>(dst.host_width) ||
-      host_dest->bottom > static_cast<std::int64_t>(dst.host_height)) {
+  const std::int64_t copy_width = plan->source.right - plan->source.left;
+  const std::int64_t copy_height = plan->source.bottom - plan->source.top;
+  if (plan->source.right > static_cast<std::int64_t>(src.host_width) ||
+      plan->source.bottom > static_cast<std::int64_t>(src.host_height) ||
+      plan->dest_x + copy_width > static_cast<std::int64_t>(dst.host_width) ||
+      plan->dest_y + copy_height > static_cast<std::int64_t>(dst.host_height)) {
     Fail("a frame copy left its host surface");
   }
-  return ScenePixelCopyPlan{.source = *host_source,
-                            .dest_x = host_dest->left,
-                            .dest_y = host_dest->top};
+  return plan;
 }
 
 namespace {
