@@ -75,8 +75,7 @@ void LintReporter::Keep(LintId id, LintPlace at,
       {id, at, std::vector<std::string>(args.begin(), args.end())});
 }
 
-ShaderLintResult LintReporter::Finish(std::string_view path,
-                                      std::string_view source) && {
+void LintReporter::AddNotShownNotes() {
   for (std::size_t slot = 0; slot < kRules; ++slot) {
     const Unshown& unshown = unshown_[slot];
     if (unshown.count == 0) continue;
@@ -85,18 +84,18 @@ ShaderLintResult LintReporter::Finish(std::string_view path,
                         {std::to_string(unshown.count),
                          std::string(kLintRules[slot].repeat_group)}}});
   }
+}
 
+void LintReporter::MapIntoFile(std::string_view source) {
   // An offset q of the text without carriage returns lies at q + c in the
   // file, c being the number of carriage returns whose position in that
   // text (their offset minus the carriage returns in front) is at most q.
   // Offsets are mapped in increasing order with one forward pass.
-  std::vector<Entry*> entries;
-  for (std::vector<Entry>& group : groups_) {
-    for (Entry& entry : group) entries.push_back(&entry);
-  }
   std::vector<Entry*> mapped;
-  for (Entry* entry : entries) {
-    if (entry->at.without_carriage_returns) mapped.push_back(entry);
+  for (std::vector<Entry>& group : groups_) {
+    for (Entry& entry : group) {
+      if (entry.at.without_carriage_returns) mapped.push_back(&entry);
+    }
   }
   std::stable_sort(mapped.begin(), mapped.end(),
                    [](const Entry* a, const Entry* b) {
@@ -111,29 +110,17 @@ ShaderLintResult LintReporter::Finish(std::string_view path,
     }
     entry->at = InFile(entry->at.offset + returns);
   }
+}
 
-  std::stable_sort(
-      groups_.begin(), groups_.end(),
-      [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
-        return a.front().at.offset < b.front().at.offset;
-      });
-  ShaderLintResult result;
-  result.errors = errors_;
-  result.warnings = warnings_;
-  for (std::vector<Entry>& group : groups_) {
-    for (Entry& entry : group) {
-      SourceLocation at;
-      at.offset = std::min(entry.at.offset, source.size());
-      result.diagnostics.push_back({std::string(path), at,
-                                    LintRuleFor(entry.id).severity, entry.id,
-                                    std::move(entry.args)});
-    }
-  }
+namespace {
 
-  // Lines and columns, in one forward pass over the file.
+// Sets the line and column of every diagnostic from its offset in `source`,
+// in one forward pass over it.
+void LocateLinesAndColumns(std::vector<LintDiagnostic>& diagnostics,
+                           std::string_view source) {
   std::vector<SourceLocation*> locations;
-  locations.reserve(result.diagnostics.size());
-  for (LintDiagnostic& diagnostic : result.diagnostics)
+  locations.reserve(diagnostics.size());
+  for (LintDiagnostic& diagnostic : diagnostics)
     locations.push_back(&diagnostic.at);
   std::stable_sort(locations.begin(), locations.end(),
                    [](const SourceLocation* a, const SourceLocation* b) {
@@ -159,6 +146,32 @@ ShaderLintResult LintReporter::Finish(std::string_view path,
     at->line = line;
     at->column = at->offset - line_start + 1;
   }
+}
+
+}  // namespace
+
+ShaderLintResult LintReporter::Finish(std::string_view path,
+                                      std::string_view source) && {
+  AddNotShownNotes();
+  MapIntoFile(source);
+  std::stable_sort(
+      groups_.begin(), groups_.end(),
+      [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
+        return a.front().at.offset < b.front().at.offset;
+      });
+  ShaderLintResult result;
+  result.errors = errors_;
+  result.warnings = warnings_;
+  for (std::vector<Entry>& group : groups_) {
+    for (Entry& entry : group) {
+      SourceLocation at;
+      at.offset = std::min(entry.at.offset, source.size());
+      result.diagnostics.push_back({std::string(path), at,
+                                    LintRuleFor(entry.id).severity, entry.id,
+                                    std::move(entry.args)});
+    }
+  }
+  LocateLinesAndColumns(result.diagnostics, source);
   return result;
 }
 

@@ -96,6 +96,11 @@ class LintReporter {
   // Counts a finding; tells whether it is kept.
   bool Admit(LintId id, LintPlace at);
   void Keep(LintId id, LintPlace at, std::initializer_list<std::string_view>);
+  // The stages of Finish(): a kNotShown note per repeat group that dropped
+  // findings, then every place taken from the text without carriage returns
+  // to `source`.
+  void AddNotShownNotes();
+  void MapIntoFile(std::string_view source);
 
   std::vector<std::vector<Entry>> groups_;  // an error or warning, its notes
   std::size_t shown_[kRules] = {};  // by the first row of a repeat group
