@@ -9,8 +9,9 @@
 #
 #   bench/patch_many_shaders.sh [work directory]
 #
-# Environment: SHADER_COUNT (2000), JOBS (nproc), RUNS (10). Needs cmake,
-# ninja, a C++ compiler and hyperfine.
+# Environment: SHADER_COUNT (2000), JOBS (nproc), RUNS (10), LINT (ON: the
+# function's lint step runs before the patch steps, as it does by default;
+# OFF leaves it out). Needs cmake, ninja, a C++ compiler and hyperfine.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,8 @@ work=${1:-${TMPDIR:-/tmp}/scene_resolution_patch_bench}
 count=${SHADER_COUNT:-2000}
 jobs=${JOBS:-$(nproc)}
 runs=${RUNS:-10}
+lint=${LINT:-ON}
+[[ $lint == ON || $lint == OFF ]] || { echo "LINT is ON or OFF, not $lint" >&2; exit 2; }
 
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
 rm -rf "$work"
@@ -97,9 +100,10 @@ add_custom_target(copied ALL DEPENDS \${outputs})
 EOF
 done
 
-for project in patch copy_cp copy_cmake; do
-  cmake -S "$work/$project" -B "$work/$project/build" -G Ninja \
-    "-DCMAKE_PREFIX_PATH=$work/prefix" >/dev/null
+cmake -S "$work/patch" -B "$work/patch/build" -G Ninja \
+  "-DCMAKE_PREFIX_PATH=$work/prefix" "-DSCENE_RESOLUTION_LINT_SHADERS=$lint" >/dev/null
+for project in copy_cp copy_cmake; do
+  cmake -S "$work/$project" -B "$work/$project/build" -G Ninja >/dev/null
 done
 
 echo "timing full builds with ninja -j $jobs, $runs runs each"
@@ -126,10 +130,10 @@ done
 # hyperfine's CSV: command,mean,stddev,median,...; the median is the figure
 # that survives a busy machine.
 stat() { awk -F, -v column="$2" 'NR == 2 { print $column }' "$work/$1.csv"; }
-awk -v n="$count" -v j="$jobs" \
+awk -v n="$count" -v j="$jobs" -v lint="$lint" \
     -v p="$(stat patch 2)" -v c="$(stat copy_cp 2)" -v m="$(stat copy_cmake 2)" \
     -v pm="$(stat patch 4)" -v cm="$(stat copy_cp 4)" -v mm="$(stat copy_cmake 4)" 'BEGIN {
-  printf "\n%d shaders, ninja -j %d, wall time of a full build (mean / median):\n", n, j
+  printf "\n%d shaders, ninja -j %d, lint step %s, wall time of a full build (mean / median):\n", n, j, lint
   printf "  patch (scene_resolution_patch_shaders)  %7.1f / %7.1f ms\n", p * 1000, pm * 1000
   printf "  copy with cp                            %7.1f / %7.1f ms   patch / copy = %.2f / %.2f\n", \
     c * 1000, cm * 1000, p / c, pm / cm
