@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,24 +21,6 @@ void LavapipeTest::SetUp() {
   setenv("VK_DRIVER_FILES", SCENE_GPU_LAVAPIPE_ICD, 0);
   setenv("VK_ICD_FILENAMES", SCENE_GPU_LAVAPIPE_ICD, 0);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-  const char* driver = std::getenv("VK_DRIVER_FILES");
-  const char* ci = std::getenv("CI");
-  const bool under_ci = ci != nullptr && std::string(ci) == "true";
-  // Outside CI a missing package skips the test, saying which; under CI it
-  // fails below, in Create().
-  if (driver != nullptr && !std::filesystem::exists(driver) && !under_ci) {
-    GTEST_SKIP() << "lavapipe is not installed (" << driver
-                 << ", Debian package mesa-vulkan-drivers); "
-                    "scripts/install-test-deps.sh installs it";
-  }
-  if (validation_ && !std::filesystem::exists(kValidationLayerManifest) &&
-      !under_ci) {
-    GTEST_SKIP() << "the validation layer is not installed ("
-                 << kValidationLayerManifest
-                 << ", Debian package vulkan-validationlayers); "
-                    "scripts/install-test-deps.sh "
-                    "installs it";
-  }
   std::string error;
   renderer_ = LavapipeRenderer::Create(validation_, &error);
   ASSERT_NE(renderer_, nullptr) << error;

@@ -23,9 +23,9 @@
 
 namespace scene_resolution::gpu {
 
-// Where Debian's vulkan-validationlayers puts the layer's manifest.
+// The validation layer's manifest, as the build found it.
 inline constexpr char kValidationLayerManifest[] =
-    "/usr/share/vulkan/explicit_layer.d/VkLayer_khronos_validation.json";
+    SCENE_GPU_VALIDATION_LAYER_MANIFEST;
 
 // Compiled SPIR-V, read from a file.
 using SpirvCode = std::vector<std::uint32_t>;
