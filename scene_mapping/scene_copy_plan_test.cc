@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
+#include "testing/mapping_records.h"
 #include "testing/random.h"
 #include "testing/scene_mapping_reference.h"
 
@@ -15,19 +16,11 @@ namespace {
 
 using test::kInt32Max;
 using test::kInt32Min;
+using test::Plan;
+using test::R;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr SceneSurfaceMapping kIdentity{1280, 720, 1280, 720};
-
-ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
-                 std::int32_t bottom) {
-  return {.left = left, .top = top, .right = right, .bottom = bottom};
-}
-
-ScenePixelCopyPlan Plan(ScenePixelRect source, std::int32_t dest_x,
-                        std::int32_t dest_y) {
-  return {.source = source, .dest_x = dest_x, .dest_y = dest_y};
-}
 
 TEST(PlanScenePixelCopy, PlansExactCopiesAndRefusesTheRest) {
   struct Row {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
+#include "testing/mapping_records.h"
 #include "testing/random.h"
 #include "testing/scene_mapping_reference.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 using test::kInt32Max;
 using test::kInt32Min;
+using test::Plan;
+using test::R;
 
 // The frame of every table: 1280 x 720 drawn at 853 x 480, ratio 2/3, and
 // its three surfaces: the colour target, a depth buffer padded to 736 rows
@@ -33,16 +36,6 @@ constexpr SceneSurfaceMapping kLastFrame{1280, 720, 1079, 607};
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
-                 std::int32_t bottom) {
-  return {.left = left, .top = top, .right = right, .bottom = bottom};
-}
-
-ScenePixelCopyPlan Plan(ScenePixelRect source, std::int32_t dest_x,
-                        std::int32_t dest_y) {
-  return {.source = source, .dest_x = dest_x, .dest_y = dest_y};
-}
 
 TEST(MapSceneFrameSurface, GivesEachSurfaceTheHostPixelCentresInsideIt) {
   struct Row {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_mapping.h"
+#include "testing/mapping_records.h"
 #include "testing/random.h"
 #include "testing/scene_mapping_reference.h"
 
@@ -16,17 +17,13 @@ namespace {
 
 using test::kInt32Max;
 using test::kInt32Min;
+using test::R;
 
 constexpr SceneSurfaceMapping kDlss{1280, 720, 853, 480};
 constexpr SceneEdgeRounding kNearest = SceneEdgeRounding::Nearest;
 constexpr SceneEdgeRounding kFloor = SceneEdgeRounding::Floor;
 constexpr SceneEdgeRounding kCeil = SceneEdgeRounding::Ceil;
 constexpr SceneEdgeRounding kPixelCenter = SceneEdgeRounding::PixelCenter;
-
-ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
-                 std::int32_t bottom) {
-  return {.left = left, .top = top, .right = right, .bottom = bottom};
-}
 
 TEST(MapScenePixelRect, MapsEdgesOrRefuses) {
   struct Row {
