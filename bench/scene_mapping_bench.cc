@@ -24,6 +24,18 @@ namespace {
 
 constexpr std::size_t kInputs = 4096;  // a power of two, walked by masking
 
+// Calls call(i) once per iteration, for i walking through the kInputs inputs
+// and round again, and reports each call as one item processed.
+template <typename Call>
+void RunOverInputs(benchmark::State& state, Call call) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    call(i);
+    i = (i + 1) & (kInputs - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Deterministic inputs, the same in every run.
 constexpr std::uint64_t kSeed = 0x5ce7e;
 using test::Random;
@@ -199,39 +211,30 @@ std::optional<ScenePixelRect> (*volatile naive_float_rect)(
 
 void BM_MapScenePixelEdge(benchmark::State& state) {
   const auto& inputs = EdgeInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const EdgeInput& in = inputs[i];
     benchmark::DoNotOptimize(
         MapScenePixelEdge(in.value, in.from_size, in.to_size, in.rounding));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapScenePixelEdge);
 
 void BM_MapScenePixelRect(benchmark::State& state) {
   const auto& inputs = RectInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const RectInput& in = inputs[i];
     benchmark::DoNotOptimize(
         MapScenePixelRect(in.mapping, in.rect, in.rounding));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapScenePixelRect);
 
 void BM_NaiveFloatRect(benchmark::State& state) {
   const auto& inputs = RectInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const RectInput& in = inputs[i];
     benchmark::DoNotOptimize(naive_float_rect(in.mapping, in.rect));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_NaiveFloatRect);
 
@@ -240,13 +243,10 @@ template <std::optional<SceneViewport> (*kMap)(const SceneSurfaceMapping&,
                                                SceneViewport)>
 void BM_Viewport(benchmark::State& state) {
   const auto& inputs = ViewportInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const ViewportInput& in = inputs[i];
     benchmark::DoNotOptimize(kMap(in.mapping, in.viewport));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_Viewport<&MapScenePixelViewport>)
     ->Name("BM_MapScenePixelViewport");
@@ -255,17 +255,14 @@ BENCHMARK(BM_Viewport<&MapScenePixelViewportSnapped>)
 
 void BM_PlanScenePixelCopy(benchmark::State& state) {
   const auto& inputs = CopyInputs();
-  std::size_t i = 0;
   std::int64_t planned = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const CopyInput& in = inputs[i];
     const auto plan = PlanScenePixelCopy(in.mapping, in.mapping, in.rect,
                                          in.dest_x, in.dest_y);
     benchmark::DoNotOptimize(plan);
     planned += plan.has_value() ? 1 : 0;
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
   state.counters["planned"] = benchmark::Counter(
       static_cast<double>(planned), benchmark::Counter::kAvgIterations);
 }
@@ -296,17 +293,14 @@ const std::array<SceneFrameSurface, kInputs>& CopySurfaces() {
 void BM_PlanSceneFrameCopy(benchmark::State& state) {
   const auto& inputs = CopyInputs();
   const auto& surfaces = CopySurfaces();
-  std::size_t i = 0;
   std::int64_t planned = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const CopyInput& in = inputs[i];
     const auto plan = PlanSceneFrameCopy(in.mapping, surfaces[i], surfaces[i],
                                          in.rect, in.dest_x, in.dest_y);
     benchmark::DoNotOptimize(plan);
     planned += plan.has_value() ? 1 : 0;
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
   state.counters["planned"] = benchmark::Counter(
       static_cast<double>(planned), benchmark::Counter::kAvgIterations);
 }
@@ -325,15 +319,12 @@ void BM_PlanSceneFrameCopyToPadded(benchmark::State& state) {
   }();
   const auto& inputs = CopyInputs();
   const auto& surfaces = CopySurfaces();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const CopyInput& in = inputs[i];
     benchmark::DoNotOptimize(PlanSceneFrameCopy(in.mapping, surfaces[i],
                                                 padded[i], in.rect,
                                                 in.rect.left, in.rect.top));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_PlanSceneFrameCopyToPadded);
 
@@ -347,13 +338,10 @@ void BM_MapSceneFrameSurface(benchmark::State& state) {
     return out;
   }();
   const auto& inputs = RectInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     benchmark::DoNotOptimize(
         MapSceneFrameSurface(inputs[i].mapping, sizes[i][0], sizes[i][1]));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapSceneFrameSurface);
 
@@ -380,13 +368,10 @@ void BM_MapSceneFrameScissor(benchmark::State& state) {
     }
     return out;
   }();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     benchmark::DoNotOptimize(
         MapSceneFrameScissor(inputs[i].mapping, surfaces[i], rects[i]));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapSceneFrameScissor);
 
@@ -394,13 +379,10 @@ BENCHMARK(BM_MapSceneFrameScissor);
 // and each flipped with its depth range reversed.
 void BM_MapSceneFrameViewport(benchmark::State& state) {
   const auto& inputs = ViewportInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const ViewportInput& in = inputs[i];
     benchmark::DoNotOptimize(MapSceneFrameViewport(in.mapping, in.viewport));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapSceneFrameViewport);
 
@@ -415,13 +397,10 @@ void BM_MapSceneFrameViewportFlipped(benchmark::State& state) {
     return out;
   }();
   const auto& inputs = ViewportInputs();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     benchmark::DoNotOptimize(
         MapSceneFrameViewport(inputs[i].mapping, viewports[i]));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapSceneFrameViewportFlipped);
 
@@ -446,14 +425,11 @@ void BM_MapSceneFrameBlit(benchmark::State& state) {
     }
     return out;
   }();
-  std::size_t i = 0;
-  for (auto _ : state) {
+  RunOverInputs(state, [&](std::size_t i) {
     const BlitInput& in = blits[i];
     benchmark::DoNotOptimize(MapSceneFrameBlit(in.source_frame, in.source_rect,
                                                in.dest_frame, in.dest_rect));
-    i = (i + 1) & (kInputs - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_MapSceneFrameBlit);
 
