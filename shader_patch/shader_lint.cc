@@ -138,6 +138,46 @@ std::string_view LineExcerpt(std::string_view text, std::size_t line_start,
                      storage);
 }
 
+// For places asked about left to right, where the first "//" of the
+// place's line stands when it starts in front of the place. Each byte of the
+// text is searched at most once, however many places are asked about.
+class LineCommentFinder {
+ public:
+  explicit LineCommentFinder(std::string_view text)
+      : text_(text), next_line_feed_(text.find('\n')) {}
+
+  // The first "//" in front of `at` on its line, or kNotFound. A place is
+  // never in front of the last one asked about.
+  std::size_t CommentBefore(std::size_t at) {
+    while (next_line_feed_ < at) {
+      line_start_ = searched_ = next_line_feed_ + 1;
+      comment_ = kNotFound;
+      next_line_feed_ = text_.find('\n', searched_);
+    }
+    if (comment_ == kNotFound && searched_ < at) {
+      comment_ = text_.substr(0, at).find("//", searched_);
+      searched_ = at;
+    }
+    return comment_;
+  }
+
+  // Takes `at`, on the line last asked about, as the start of its comment
+  // when none stands in front of it: a comment the patch will make there.
+  void CommentStartsAt(std::size_t at) {
+    if (comment_ == kNotFound) comment_ = at;
+  }
+
+  // The start of the line last asked about.
+  std::size_t line_start() const { return line_start_; }
+
+ private:
+  std::string_view text_;
+  std::size_t next_line_feed_;
+  std::size_t line_start_ = 0;
+  std::size_t comment_ = kNotFound;
+  std::size_t searched_ = 0;  // no "//" of the line starts in front of this
+};
+
 void CheckSize(std::string_view source, std::optional<std::uint64_t> file_size,
                LintReporter& reporter) {
   if (source.empty()) {
@@ -169,10 +209,7 @@ void CheckByteOrderMark(std::string_view source, LintReporter& reporter) {
 // either side, and text follows it, that text joins the comment once the
 // carriage return is removed.
 void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
-  std::size_t next_line_feed = source.find('\n');
-  std::size_t line_start = 0;
-  std::size_t comment = kNotFound;  // the first "//" of the line, once found
-  std::size_t searched = 0;  // the line holds no "//" starting in front of this
+  LineCommentFinder comments(source);
   // Carriage returns in a row are stepped over one by one, without a search.
   const auto next_return = [source](std::size_t at) {
     return at + 1 < source.size() && source[at + 1] == '\r'
@@ -182,23 +219,18 @@ void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
   for (std::size_t at = source.find('\r'); at != kNotFound;
        at = next_return(at)) {
     if (at + 1 < source.size() && source[at + 1] == '\n') continue;
-    while (next_line_feed < at) {
-      line_start = searched = next_line_feed + 1;
-      comment = kNotFound;
-      next_line_feed = source.find('\n', searched);
-    }
-    if (comment == kNotFound && searched < at) {
-      comment = source.substr(0, at).find("//", searched);
-      searched = at;
-    }
+    std::size_t comment = comments.CommentBefore(at);
     // "/\r/": the removal makes a "//" of the '/' on either side of this
     // carriage return and of those in a row with it.
     if (comment == kNotFound && at + 1 < source.size() &&
         source[at + 1] == '/') {
+      const std::size_t line_start = comments.line_start();
       std::size_t before = at;
       while (before > line_start && source[before - 1] == '\r') --before;
-      if (before > line_start && source[before - 1] == '/')
+      if (before > line_start && source[before - 1] == '/') {
+        comments.CommentStartsAt(before - 1);
         comment = before - 1;
+      }
     }
     reporter.Report<LintId::kLoneCarriageReturn>(InFile(at));
     if (comment != kNotFound) {
@@ -277,21 +309,10 @@ std::size_t PatchedPreambleAt(std::string_view text,
 // The marker, found, but every time behind a "//" on its line.
 void CheckMarkerInComments(std::string_view text, const PatchFindings& found,
                            LintReporter& reporter) {
-  std::size_t next_line_feed = text.find('\n');
-  std::size_t comment = kNotFound;  // the first "//" of the line, once found
-  std::size_t searched = 0;  // the line holds no "//" starting in front of this
+  LineCommentFinder comments(text);
   for (std::size_t at = found.scan.marker; at != kNotFound;
        at = text.find(kEmitterMarker, at + kEmitterMarker.size())) {
-    while (next_line_feed < at) {
-      searched = next_line_feed + 1;
-      comment = kNotFound;
-      next_line_feed = text.find('\n', searched);
-    }
-    if (comment == kNotFound) {
-      comment = text.substr(0, at).find("//", searched);
-      searched = at;
-    }
-    if (comment == kNotFound) return;
+    if (comments.CommentBefore(at) == kNotFound) return;
   }
   if (found.scan.marker != kNotFound) {
     reporter.Report<LintId::kMarkerInComment>(InText(found.scan.marker),
