@@ -28,15 +28,6 @@ bool HostDimensionOfFrame(std::uint32_t guest, std::uint32_t host,
          twice_exact <= (2 * std::int64_t{host} + 1) * g;
 }
 
-// ValidSceneSurfaceMapping() in line: the copy plan is timed against
-// PlanScenePixelCopy(), and a call of its own cost it a tenth.
-bool ValidFrame(const SceneSurfaceMapping& frame) {
-  return internal::SceneDimensionInRange(frame.guest_width) &&
-         internal::SceneDimensionInRange(frame.guest_height) &&
-         internal::SceneDimensionInRange(frame.host_width) &&
-         internal::SceneDimensionInRange(frame.host_height);
-}
-
 // Whether `surface` is the one MapSceneFrameSurface() gives for its guest
 // size in a valid frame.
 bool SurfaceOfFrame(const SceneSurfaceMapping& frame,
@@ -281,7 +272,7 @@ std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
     const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
     std::int32_t dest_x, std::int32_t dest_y) {
   // A copy within one surface checks it once.
-  if (!ValidFrame(frame) || !SurfaceOfFrame(frame, source) ||
+  if (!internal::SceneMappingInRange(frame) || !SurfaceOfFrame(frame, source) ||
       (!(dest == source) && !SurfaceOfFrame(frame, dest))) {
     return std::nullopt;
   }

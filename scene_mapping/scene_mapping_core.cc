@@ -13,10 +13,7 @@
 namespace scene_resolution {
 
 bool ValidSceneSurfaceMapping(const SceneSurfaceMapping& mapping) {
-  return internal::SceneDimensionInRange(mapping.guest_width) &&
-         internal::SceneDimensionInRange(mapping.guest_height) &&
-         internal::SceneDimensionInRange(mapping.host_width) &&
-         internal::SceneDimensionInRange(mapping.host_height);
+  return internal::SceneMappingInRange(mapping);
 }
 
 namespace internal {

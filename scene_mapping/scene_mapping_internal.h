@@ -22,6 +22,15 @@ constexpr bool SceneDimensionInRange(std::uint32_t dimension) {
   return dimension >= 1 && dimension <= kMaxSceneSurfaceDimension;
 }
 
+// ValidSceneSurfaceMapping()'s rule, inline for the callers timed against
+// one that calls it: the frame's copy plan lost a tenth to that call.
+constexpr bool SceneMappingInRange(const SceneSurfaceMapping& mapping) {
+  return SceneDimensionInRange(mapping.guest_width) &&
+         SceneDimensionInRange(mapping.guest_height) &&
+         SceneDimensionInRange(mapping.host_width) &&
+         SceneDimensionInRange(mapping.host_height);
+}
+
 // What MapSceneEdgeWide() returns for a refused edge: below every value a
 // 32-bit result can take, so one range check covers both refusals.
 inline constexpr std::int64_t kSceneEdgeRefused =
