@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
@@ -185,9 +186,53 @@ bool MapBlitAxis(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
 
 }  // namespace
 
+std::string_view SceneFrameRefusalText(SceneFrameRefusal why) {
+  switch (why) {
+    case SceneFrameRefusal::kInvalidFrame:
+      return "the frame is not a valid guest and host size pair: give each "
+             "size from 1 to 16384";
+    case SceneFrameRefusal::kGuestSizeOutOfRange:
+      return "a guest size is outside 1 to 16384: give the surface's real "
+             "guest size";
+    case SceneFrameRefusal::kHostSizeOutOfRange:
+      return "the surface's host size at the frame's ratio is 0 or above "
+             "16384: draw the surface at another ratio";
+    case SceneFrameRefusal::kForeignSurface:
+      return "the surface is not one of this frame: make it with "
+             "MapSceneFrameSurface() from the same frame";
+    case SceneFrameRefusal::kInvertedRect:
+      return "the rect is inverted (left > right or top > bottom): swap its "
+             "edges";
+    case SceneFrameRefusal::kEmptyRect:
+      return "the rect is empty: skip the operation";
+    case SceneFrameRefusal::kOutsideSurface:
+      return "the rect reaches outside its surface: clip it to the surface "
+             "first";
+    case SceneFrameRefusal::kCollapses:
+      return "the rect covers no host pixel centre: skip the operation or "
+             "widen the rect";
+    case SceneFrameRefusal::kFootprintsDiffer:
+      return "the host footprints differ in size: blit instead";
+    case SceneFrameRefusal::kViewportNotFinite:
+      return "a viewport field is NaN or infinite: give finite values";
+    case SceneFrameRefusal::kViewportEmpty:
+      return "the viewport has no width or height: skip the draw";
+    case SceneFrameRefusal::kViewportOutOfRange:
+      return "the viewport reaches outside the range the host allows, or its "
+             "depth range leaves 0 to 1: clamp it first";
+    case SceneFrameRefusal::kNotWholePixels:
+      return "a source edge falls between host pixels: draw instead, "
+             "sampling at MapSceneFrameBlit()'s edges";
+    case SceneFrameRefusal::kNotInApi:
+      return "the graphics API cannot express this: flip in the projection "
+             "or give depth bounds inside 0 to 1";
+  }
+  return "unknown refusal";
+}
+
 std::optional<SceneFrameSurface> MapSceneFrameSurface(
     const SceneSurfaceMapping& frame, std::uint32_t guest_width,
-    std::uint32_t guest_height) {
+    std::uint32_t guest_height, SceneFrameRefusal* /*why*/) {
   if (!ValidSceneSurfaceMapping(frame) ||
       !internal::SceneDimensionInRange(guest_width) ||
       !internal::SceneDimensionInRange(guest_height)) {
@@ -213,7 +258,7 @@ std::optional<SceneFrameSurface> MapSceneFrameSurface(
 
 std::optional<ScenePixelRect> MapSceneFrameScissor(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
-    const ScenePixelRect& guest_rect) {
+    const ScenePixelRect& guest_rect, SceneFrameRefusal* /*why*/) {
   if (!ValidSceneSurfaceMapping(frame) || !SurfaceOfFrame(frame, surface)) {
     return std::nullopt;
   }
@@ -248,7 +293,8 @@ std::optional<ScenePixelRect> MapSceneFrameScissor(
 }
 
 std::optional<SceneViewport> MapSceneFrameViewport(
-    const SceneSurfaceMapping& frame, SceneViewport viewport) {
+    const SceneSurfaceMapping& frame, SceneViewport viewport,
+    SceneFrameRefusal* /*why*/) {
   if (viewport.height < 0.0f) {
     return MapFlippedViewport(frame, viewport);
   }
@@ -270,7 +316,7 @@ std::optional<SceneViewport> MapSceneFrameViewport(
 std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
     const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
-    std::int32_t dest_x, std::int32_t dest_y) {
+    std::int32_t dest_x, std::int32_t dest_y, SceneFrameRefusal* /*why*/) {
   // A copy within one surface checks it once.
   if (!internal::SceneMappingInRange(frame) || !SurfaceOfFrame(frame, source) ||
       (!(dest == source) && !SurfaceOfFrame(frame, dest))) {
@@ -293,7 +339,8 @@ std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
 
 std::optional<SceneFrameBlit> MapSceneFrameBlit(
     const SceneSurfaceMapping& source_frame, const ScenePixelRect& source_rect,
-    const SceneSurfaceMapping& dest_frame, const ScenePixelRect& dest_rect) {
+    const SceneSurfaceMapping& dest_frame, const ScenePixelRect& dest_rect,
+    SceneFrameRefusal* /*why*/) {
   if (!ValidSceneSurfaceMapping(source_frame) ||
       !ValidSceneSurfaceMapping(dest_frame)) {
     return std::nullopt;
@@ -328,6 +375,30 @@ std::optional<SceneFrameBlit> MapSceneFrameBlit(
       .source_top = y.source_low,
       .source_right = x.source_high,
       .source_bottom = y.source_high};
+}
+
+}  // namespace scene_resolution
+
+namespace scene_resolution {
+
+std::optional<SceneFrameBlit> MapSceneFrameBlit(
+    const SceneSurfaceMapping& source_frame,
+    const SceneFrameSurface& source_surface, const ScenePixelRect& source_rect,
+    const SceneSurfaceMapping& dest_frame, const SceneFrameSurface& dest_surface,
+    const ScenePixelRect& dest_rect, SceneFrameRefusal* why) {
+  const auto inside = [](const SceneFrameSurface& surface,
+                         const ScenePixelRect& rect) {
+    return rect.left >= 0 && rect.top >= 0 &&
+           std::int64_t{rect.right} <= std::int64_t{surface.guest_width} &&
+           std::int64_t{rect.bottom} <= std::int64_t{surface.guest_height};
+  };
+  if (!SurfaceOfFrame(source_frame, source_surface) ||
+      !SurfaceOfFrame(dest_frame, dest_surface) ||
+      !inside(source_surface, source_rect) || !inside(dest_surface, dest_rect)) {
+    return std::nullopt;
+  }
+  return MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect,
+                           why);
 }
 
 }  // namespace scene_resolution

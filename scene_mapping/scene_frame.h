@@ -23,17 +23,46 @@
 //
 // Every function is pure: it reads only its arguments, keeps no state,
 // allocates nothing, prints nothing and throws nothing. Every refusal is an
-// empty optional, with no reason attached. All integer arithmetic is exact.
+// empty optional; a function given a non-null `why` also stores there the
+// first cause, in the order its comment lists them, that applies to the
+// request, and leaves `*why` untouched when it succeeds. All integer
+// arithmetic is exact.
 
 #ifndef SCENE_MAPPING_SCENE_FRAME_H_
 #define SCENE_MAPPING_SCENE_FRAME_H_
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution {
+
+// Why a frame function, or an API adapter over one, refused a request.
+enum class SceneFrameRefusal {
+  kInvalidFrame,
+  kGuestSizeOutOfRange,
+  kHostSizeOutOfRange,
+  kForeignSurface,
+  kInvertedRect,
+  kEmptyRect,
+  kOutsideSurface,
+  kCollapses,
+  kFootprintsDiffer,
+  kViewportNotFinite,
+  kViewportEmpty,
+  kViewportOutOfRange,
+  kNotWholePixels,
+  kNotInApi,
+};
+
+// SceneFrameRefusalText()
+//
+// One sentence, lower case and without a final full stop, that says what
+// went wrong and what to do instead, for a renderer's log. Static storage;
+// an enumerator outside the list above gets "unknown refusal".
+std::string_view SceneFrameRefusalText(SceneFrameRefusal why);
 
 // One surface of a frame: its guest size and the host size the frame gives
 // it. A type of its own, so that it cannot be passed as a mapping; make it
@@ -63,7 +92,7 @@ struct SceneFrameSurface {
 // above kMaxSceneSurfaceDimension.
 std::optional<SceneFrameSurface> MapSceneFrameSurface(
     const SceneSurfaceMapping& frame, std::uint32_t guest_width,
-    std::uint32_t guest_height);
+    std::uint32_t guest_height, SceneFrameRefusal* why = nullptr);
 
 // MapSceneFrameScissor()
 //
@@ -84,7 +113,7 @@ std::optional<SceneFrameSurface> MapSceneFrameSurface(
 // top > bottom).
 std::optional<ScenePixelRect> MapSceneFrameScissor(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
-    const ScenePixelRect& guest_rect);
+    const ScenePixelRect& guest_rect, SceneFrameRefusal* why = nullptr);
 
 // MapSceneFrameViewport()
 //
@@ -102,7 +131,8 @@ std::optional<ScenePixelRect> MapSceneFrameScissor(
 // taken exactly, not rounded to a float), and for a negative height also
 // when the host y is not exactly a float. A height of 0 or -0 is refused.
 std::optional<SceneViewport> MapSceneFrameViewport(
-    const SceneSurfaceMapping& frame, SceneViewport viewport);
+    const SceneSurfaceMapping& frame, SceneViewport viewport,
+    SceneFrameRefusal* why = nullptr);
 
 // PlanSceneFrameCopy()
 //
@@ -130,7 +160,7 @@ std::optional<SceneViewport> MapSceneFrameViewport(
 std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
     const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
-    std::int32_t dest_x, std::int32_t dest_y);
+    std::int32_t dest_x, std::int32_t dest_y, SceneFrameRefusal* why = nullptr);
 
 // A blit in host terms: the destination's host rect, and for each of its
 // edges the host position in the source that the guest blit sends it to.
@@ -167,7 +197,21 @@ struct SceneFrameBlit {
 // destination rect that collapses on the host.
 std::optional<SceneFrameBlit> MapSceneFrameBlit(
     const SceneSurfaceMapping& source_frame, const ScenePixelRect& source_rect,
-    const SceneSurfaceMapping& dest_frame, const ScenePixelRect& dest_rect);
+    const SceneSurfaceMapping& dest_frame, const ScenePixelRect& dest_rect,
+    SceneFrameRefusal* why = nullptr);
+
+// MapSceneFrameBlit() with surfaces
+//
+// The blit above between a surface of `source_frame` and one of
+// `dest_frame`, each rect inside its surface's guest size. Refuses what the
+// overload above refuses, and also a surface not of its frame
+// (kForeignSurface) and a rect that reaches outside its surface's guest size
+// (kOutsideSurface).
+std::optional<SceneFrameBlit> MapSceneFrameBlit(
+    const SceneSurfaceMapping& source_frame,
+    const SceneFrameSurface& source_surface, const ScenePixelRect& source_rect,
+    const SceneSurfaceMapping& dest_frame, const SceneFrameSurface& dest_surface,
+    const ScenePixelRect& dest_rect, SceneFrameRefusal* why = nullptr);
 
 }  // namespace scene_resolution
 
