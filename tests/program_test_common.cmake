@@ -66,9 +66,10 @@ function(run_program)
     message(FATAL_ERROR "run_program([HOST] [IN <directory>] [STDOUT <path>] [STDERR <path>] "
       "[MERGED] COMMAND <program> <argument>...), not run_program(${ARGV})")
   endif()
-  set(command ${run_COMMAND})
-  if(NOT run_HOST)
-    set(command ${EMULATOR} ${command})
+  # Quoted, so that an argument holding a semicolon stays one argument.
+  set(command "${run_COMMAND}")
+  if(NOT run_HOST AND EMULATOR)
+    list(PREPEND command ${EMULATOR})
   endif()
   set(options "")
   if(DEFINED run_IN)
