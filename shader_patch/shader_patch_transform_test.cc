@@ -48,8 +48,9 @@ struct Outcome {
   std::string text;  // the patched text, or the reason
 };
 
-// Runs both entry points of the transform on `source`, out-parameters holding stale text, and
-// checks that they agree and that the out-parameters follow the contract.
+// Runs both entry points of the transform on `source`, out-parameters
+// holding stale text, and checks that they agree and that the out-parameters
+// follow the contract.
 Outcome TransformBothWays(std::string_view source) {
   std::string patched = "stale patched text";
   std::string reason = "stale reason";
