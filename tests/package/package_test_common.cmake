@@ -1,18 +1,19 @@
 # SPDX-License-Identifier: MIT
 
-# Steps shared by the package tests (cmake -P scripts). Every failed
-# expectation ends the script with FATAL_ERROR and what was seen. Programs
-# run through run_program() of ../program_test_common.cmake; a step that must
-# succeed through its expect_success().
+# Steps shared by the package tests (cmake -P scripts). Programs run through
+# run_program() of ../program_test_common.cmake, steps that must succeed
+# through its expect_success(). Every failed expectation ends the script with
+# FATAL_ERROR and what was seen, but for the byte comparisons of
+# expect_same_bytes(), which let the script go on and fail at its end.
 #
 # Inputs: CONSUMER_SOURCE, GENERATOR, MAKE_PROGRAM, CXX_COMPILER, CXX_FLAGS,
 # CONFIG, EXE_SUFFIX, EXPECTED_OUTPUT; TOOLCHAIN for a cross build, which
 # takes its compiler and flags from the toolchain file instead.
 
-# The consumer's shaders, relative to its source directory, and so also
-# relative to the directory of their patched forms.
 include("${CMAKE_CURRENT_LIST_DIR}/../program_test_common.cmake")
 
+# The consumer's shaders, relative to its source directory, and so also
+# relative to the directory of their patched forms.
 set(consumer_shaders shaders/blit.hlsl shaders/bloom.hlsl shaders/post/tonemap.hlsl)
 set(patched_dir "scene_shaders/scene_renderer")
 
