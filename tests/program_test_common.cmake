@@ -9,9 +9,12 @@
 #   expect_same_bytes("${STDERR_FILE}" "${EXPECTED}/contract.stderr")
 #   expect_same_bytes("${STDOUT_FILE}" TEXT "")
 #
+# and, for a tool of the build machine that must succeed (a compiler, CMake
+# itself), expect_success("compiling it" "${GLSLANG}" ...).
+#
 # A failed expectation is reported with message(SEND_ERROR), naming CASE
 # (see begin_case()), so one run shows every failed expectation and still
-# ends with a non-zero status.
+# ends with a non-zero status; expect_success() ends the script at once.
 #
 # A script of a program test calls begin_program_test() (through its suite's
 # common file) with the variables its tests need besides these:
@@ -56,10 +59,10 @@ endmacro()
 # PROGRAM_DIRECTORY when set, else the current directory), ended after
 # PROGRAM_TIMEOUT seconds when that is set. PROGRAM_STATUS receives its exit
 # status (a number, or the text saying how it died).
-# Its standard output goes byte for byte to <path> (default STDOUT_FILE;
-# /dev/full works), its standard error to STDERR_FILE. With MERGED both go,
-# interleaved as written, to the variable PROGRAM_OUTPUT instead: for a
-# failure message, or for searching.
+# Its standard output goes byte for byte to STDOUT <path> (default
+# STDOUT_FILE; /dev/full works), its standard error to STDERR <path> (default
+# STDERR_FILE). With MERGED both go, interleaved as written, to the variable
+# PROGRAM_OUTPUT instead: for a failure message, or for searching.
 function(run_program)
   cmake_parse_arguments(PARSE_ARGV 0 run "HOST;MERGED" "IN;STDOUT;STDERR" "COMMAND")
   if(NOT run_COMMAND OR run_UNPARSED_ARGUMENTS)
