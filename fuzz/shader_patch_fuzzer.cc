@@ -121,7 +121,7 @@ void CheckOutcome(const test::PatchOutcome& expected, bool patched,
 }
 
 void FuzzOne(std::string_view source) {
-  const test::PatchOutcome expected = test::Patch(source);
+  const test::PatchOutcome expected = test::ReferencePatch(source);
   if (source.size() <= test::kMaxSourceBytes) CheckScan(source);
 
   // Stale content in both out-parameters must be discarded.

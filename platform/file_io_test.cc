@@ -175,6 +175,27 @@ TEST(FileIdentity, IsTheLinkedFileThroughSymbolicLinks) {
 }
 #endif
 
+#ifdef __linux__
+// Linux only: the roots of /proc and /sys, two file systems of different
+// kinds and so never one file, both have inode 1.
+TEST(FileIdentity, TellsApartFilesOfOtherFileSystemsWithTheSameInode) {
+  const std::optional<FileIdentity> proc = IdentifyPath("/proc");
+  const std::optional<FileIdentity> sys = IdentifyPath("/sys");
+  ASSERT_TRUE(proc && sys);
+  ASSERT_EQ(proc->index, sys->index)
+      << "/proc and /sys do not share an inode here, so this shows nothing";
+  EXPECT_NE(proc, sys);
+
+  // The same for open files, whose identity comes from the descriptor.
+  const File proc_file = OpenFileForReading("/proc");
+  const File sys_file = OpenFileForReading("/sys");
+  ASSERT_TRUE(proc_file && sys_file);
+  EXPECT_EQ(IdentifyFile(proc_file.get()), proc);
+  EXPECT_EQ(IdentifyFile(sys_file.get()), sys);
+  EXPECT_NE(IdentifyFile(proc_file.get()), IdentifyFile(sys_file.get()));
+}
+#endif
+
 // The entries of the directory that holds `path` whose names begin with
 // `path`'s file name: the file itself and anything made beside it.
 std::vector<std::string> EntriesBeside(const std::string& path) {

@@ -19,6 +19,7 @@ packages=(
   pkgconf              # pkg-config: the package test of scene-resolution.pc
   make                 # the CMake function's package test under Make
   clang-format         # the layout check of the C++ sources
+  git                  # the layout check lists the tracked sources; its test makes a repository
 )
 
 missing=()

@@ -9,10 +9,10 @@ step_tail_lines=${STEP_TAIL_LINES:-60}
 
 # failed_tests <log>: what CTest printed for each test that did not pass:
 # its result line and, under outputOnFailure, the test's own output, up to
-# CTest's next progress line.
+# CTest's next progress line or, after the last test, its summary.
 failed_tests() {
   awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\*\*\*/ { show = 1; print; next }
-       /^ *[0-9]+\/[0-9]+ Test +#|^ *Start +[0-9]+: / { show = 0 }
+       /^ *[0-9]+\/[0-9]+ Test +#|^ *Start +[0-9]+: |^[0-9]+% tests passed, / { show = 0 }
        show' "$1"
 }
 

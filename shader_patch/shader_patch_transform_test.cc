@@ -48,9 +48,10 @@ struct Outcome {
   std::string text;  // the patched text, or the reason
 };
 
-// Runs both entry points on `source`, out-parameters holding stale text, and
-// checks that they agree and that the out-parameters follow the contract.
-Outcome Patch(std::string_view source) {
+// Runs both entry points of the transform on `source`, out-parameters
+// holding stale text, and checks that they agree and that the out-parameters
+// follow the contract.
+Outcome TransformBothWays(std::string_view source) {
   std::string patched = "stale patched text";
   std::string reason = "stale reason";
   const bool ok = PatchSceneResolutionShader(source, patched, reason);
@@ -131,7 +132,7 @@ TEST(PatchSceneResolutionShader, Refusals) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Outcome outcome = Patch(row.source);
+    const Outcome outcome = TransformBothWays(row.source);
     EXPECT_FALSE(outcome.patched);
     EXPECT_EQ(outcome.text, row.message);
   }
@@ -208,7 +209,7 @@ TEST(PatchSceneResolutionShader, Patches) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Outcome outcome = Patch(row.source);
+    const Outcome outcome = TransformBothWays(row.source);
     EXPECT_TRUE(outcome.patched);
     EXPECT_EQ(outcome.text, row.expected);
     EXPECT_EQ(outcome.text.size(),
@@ -303,9 +304,9 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnLongSources) {
       source.erase(std::remove(source.begin(), source.end(), '\r'),
                    source.end());
     }
-    const test::PatchOutcome want = test::Patch(source);
+    const test::PatchOutcome want = test::ReferencePatch(source);
     ASSERT_TRUE(want.patched);
-    const Outcome outcome = Patch(source);
+    const Outcome outcome = TransformBothWays(source);
     ASSERT_TRUE(outcome.patched);
     EXPECT_TRUE(outcome.text == want.text);
   }
@@ -404,8 +405,8 @@ TEST(PatchSceneResolutionShader, MatchesTheLiteralTransformOnGeneratedSources) {
     for (const std::string& piece : pieces) source.append(piece);
 
     SCOPED_TRACE("round " + std::to_string(round));
-    const test::PatchOutcome want = test::Patch(source);
-    const Outcome outcome = Patch(source);
+    const test::PatchOutcome want = test::ReferencePatch(source);
+    const Outcome outcome = TransformBothWays(source);
     ASSERT_EQ(outcome.patched, want.patched);
     ASSERT_EQ(outcome.text,
               want.patched ? want.text : std::string(want.reason));

@@ -26,7 +26,7 @@ std::size_t PatchedSize(std::size_t size, std::size_t expressions) {
                         kGuestPixelPosExpression.size());
 }
 
-PatchOutcome Patch(std::string_view source) {
+PatchOutcome ReferencePatch(std::string_view source) {
   PatchOutcome outcome;
   if (source.empty() || source.size() > kMaxSourceBytes) {
     outcome.reason = kShaderSourceSizeMessage;

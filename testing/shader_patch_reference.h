@@ -36,14 +36,14 @@ struct PatchOutcome {
   std::size_t expressions = 0;  // rewritten, when patched
 };
 
-// Patch()
+// ReferencePatch()
 //
 // The outcome the transform must give for `source`: the size gate on the raw
 // bytes, carriage returns dropped, the guard symbols, the helper exactly once
 // and the marker, then the helper replaced, every expression rewritten from
 // left to right with the search resuming behind each replacement, and the
 // preamble put in front.
-PatchOutcome Patch(std::string_view source);
+PatchOutcome ReferencePatch(std::string_view source);
 
 // A guard symbol or a pixel-position expression where it starts. `text`
 // equals kSceneSymbolPrefix, kSceneResolutionBufferName or

@@ -4,59 +4,30 @@
 # exit status, its standard output byte for byte against an expected file,
 # and an empty standard error.
 #
-#   cmake -DPROGRAM=<exe> [-DEMULATOR=<runner;args>] -DEXPECTED=<file>
-#         -DACTUAL=<file> -DEXPECTED_STATUS=<n> -P run_and_compare.cmake
+#   cmake -DPROGRAM=<exe> [-DEMULATOR=<runner;args>] -DWORK_DIR=<dir>
+#         -DSOURCE_DIR=<this directory> -DEXPECTED_STDOUT=<file in expected/>
+#         -DEXPECTED_STATUS=<n> -P run_and_compare.cmake
 #
-# With -DOUTPUT_TO=<path> the output goes to that path instead (for example
-# /dev/full), and only the exit status and standard error are checked.
-foreach(variable PROGRAM EXPECTED_STATUS)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "run_and_compare.cmake needs -D${variable}=...")
-  endif()
-endforeach()
-
+# With -DOUTPUT_TO=<path> instead of EXPECTED_STDOUT the output goes to that
+# path (for example /dev/full), and only the exit status and standard error
+# are checked.
+include("${CMAKE_CURRENT_LIST_DIR}/../program_test_common.cmake")
+begin_program_test(PROGRAM EXPECTED_STATUS)
 if(DEFINED OUTPUT_TO)
   if(NOT EXISTS "${OUTPUT_TO}")
     message(FATAL_ERROR "${OUTPUT_TO} does not exist on this machine")
   endif()
-  set(output_file "${OUTPUT_TO}")
-else()
-  foreach(variable EXPECTED ACTUAL)
-    if(NOT DEFINED ${variable})
-      message(FATAL_ERROR "run_and_compare.cmake needs -D${variable}=...")
-    endif()
-  endforeach()
-  set(output_file "${ACTUAL}")
-  file(REMOVE "${ACTUAL}")
+  set(STDOUT_FILE "${OUTPUT_TO}")
+elseif(NOT DEFINED EXPECTED_STDOUT)
+  message(FATAL_ERROR "run_and_compare.cmake needs -DEXPECTED_STDOUT=... or -DOUTPUT_TO=...")
 endif()
+# The time a whole catalogue may take is CTest's to judge.
+unset(PROGRAM_TIMEOUT)
 
-execute_process(
-  COMMAND ${EMULATOR} "${PROGRAM}"
-  OUTPUT_FILE "${output_file}"
-  ERROR_VARIABLE standard_error
-  RESULT_VARIABLE status)
-
-set(failed FALSE)
-if(NOT status STREQUAL "${EXPECTED_STATUS}")
-  message(SEND_ERROR "exit status ${status}, expected ${EXPECTED_STATUS}")
-  set(failed TRUE)
-endif()
-if(NOT standard_error STREQUAL "")
-  message(SEND_ERROR "unexpected standard error:\n${standard_error}")
-  set(failed TRUE)
-endif()
+begin_case("${PROGRAM}")
+run_program(COMMAND "${PROGRAM}")
+expect_status("${EXPECTED_STATUS}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
 if(NOT DEFINED OUTPUT_TO)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E compare_files "${ACTUAL}" "${EXPECTED}"
-    RESULT_VARIABLE differ)
-  if(NOT differ EQUAL 0)
-    file(READ "${ACTUAL}" actual_text)
-    file(READ "${EXPECTED}" expected_text)
-    message(SEND_ERROR "standard output differs from ${EXPECTED}\n"
-      "--- expected\n${expected_text}--- actual (${ACTUAL})\n${actual_text}---")
-    set(failed TRUE)
-  endif()
-endif()
-if(failed)
-  message(FATAL_ERROR "${PROGRAM} did not behave as expected")
+  expect_same_bytes("${STDOUT_FILE}" "${EXPECTED}/${EXPECTED_STDOUT}")
 endif()

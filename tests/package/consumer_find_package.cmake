@@ -88,12 +88,13 @@ function(expect_refused shader text reason diagnostic)
     endif()
   endforeach()
 
-  run(lint "${CMAKE_COMMAND}" --build "${build}" --target scene_renderer_lint_shaders)
-  string(FIND "${lint_out}" "\n${source}/${shader}:${diagnostic}\n" diagnostic_at)
-  if(lint_rc EQUAL 0 OR diagnostic_at EQUAL -1)
+  run_program(HOST MERGED COMMAND
+    "${CMAKE_COMMAND}" --build "${build}" --target scene_renderer_lint_shaders)
+  string(FIND "${PROGRAM_OUTPUT}" "\n${source}/${shader}:${diagnostic}\n" diagnostic_at)
+  if(PROGRAM_STATUS EQUAL 0 OR diagnostic_at EQUAL -1)
     message(FATAL_ERROR "scene_renderer_lint_shaders with a refused ${shader} exited with "
-      "${lint_rc}; expected a failure and the line \"${source}/${shader}:${diagnostic}\":\n"
-      "${lint_out}")
+      "${PROGRAM_STATUS}; expected a failure and the line \"${source}/${shader}:${diagnostic}\":\n"
+      "${PROGRAM_OUTPUT}")
   endif()
   expect_success("turning the lint step on"
     "${CMAKE_COMMAND}" -DSCENE_RESOLUTION_LINT_SHADERS=ON "${build}")

@@ -42,13 +42,13 @@ function(build_and_run prefix)
   set(ENV{PKG_CONFIG_LIBDIR} "${prefix}/${PC_DIR}")
   set(ENV{PKG_CONFIG_PATH} "")
   expect_success("pkg-config --modversion" "${PKG_CONFIG}" --modversion scene-resolution)
-  if(NOT step_out STREQUAL "${VERSION}\n")
-    message(FATAL_ERROR "pkg-config gave version \"${step_out}\", expected ${VERSION}")
+  if(NOT PROGRAM_OUTPUT STREQUAL "${VERSION}\n")
+    message(FATAL_ERROR "pkg-config gave version \"${PROGRAM_OUTPUT}\", expected ${VERSION}")
   endif()
   expect_success("pkg-config --cflags" "${PKG_CONFIG}" --cflags scene-resolution)
-  string(FIND "${step_out}" "-I${prefix}/" in_prefix)
+  string(FIND "${PROGRAM_OUTPUT}" "-I${prefix}/" in_prefix)
   if(in_prefix EQUAL -1)
-    message(FATAL_ERROR "the include directory is not in ${prefix}: ${step_out}")
+    message(FATAL_ERROR "the include directory is not in ${prefix}: ${PROGRAM_OUTPUT}")
   endif()
 
   # Through a shell, as a user writes it: the flags are split into words.
@@ -58,12 +58,12 @@ function(build_and_run prefix)
   set(line "'${CXX_COMPILER}' ${CXX_FLAGS} -std=c++20 '${consumer}' -o '${program}' \
 $('${pkg_config}' --cflags --libs scene-resolution)")
   expect_success("building the consumer with pkg-config against ${prefix}" sh -c "${line}")
-  execute_process(COMMAND "${program}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out STREQUAL expected_output OR NOT err STREQUAL "")
-    message(FATAL_ERROR "the consumer exited with ${rc}, standard error \"${err}\" and "
-      "standard output \"${out}\"; expected status 0, nothing on standard error and "
-      "\"${expected_output}\"")
-  endif()
+  set(CASE "${program}, built against ${prefix}")
+  run_program(HOST STDOUT "${WORK_DIR}/consumer.stdout" STDERR "${WORK_DIR}/consumer.stderr"
+    COMMAND "${program}")
+  expect_status(0)
+  expect_same_bytes("${WORK_DIR}/consumer.stderr" TEXT "")
+  expect_same_bytes("${WORK_DIR}/consumer.stdout" TEXT "${expected_output}")
 endfunction()
 
 build_and_run("${PREFIX}")

@@ -1,34 +1,21 @@
 # SPDX-License-Identifier: MIT
 
-# Steps shared by the package tests (cmake -P scripts). Every failed
-# expectation ends the script with FATAL_ERROR and what was seen.
+# Steps shared by the package tests (cmake -P scripts). Programs run through
+# run_program() of ../program_test_common.cmake, steps that must succeed
+# through its expect_success(). Every failed expectation ends the script with
+# FATAL_ERROR and what was seen, but for the byte comparisons of
+# expect_same_bytes(), which let the script go on and fail at its end.
 #
 # Inputs: CONSUMER_SOURCE, GENERATOR, MAKE_PROGRAM, CXX_COMPILER, CXX_FLAGS,
 # CONFIG, EXE_SUFFIX, EXPECTED_OUTPUT; TOOLCHAIN for a cross build, which
 # takes its compiler and flags from the toolchain file instead.
 
+include("${CMAKE_CURRENT_LIST_DIR}/../program_test_common.cmake")
+
 # The consumer's shaders, relative to its source directory, and so also
 # relative to the directory of their patched forms.
 set(consumer_shaders shaders/blit.hlsl shaders/bloom.hlsl shaders/post/tonemap.hlsl)
 set(patched_dir "scene_shaders/scene_renderer")
-
-# run(<var> <command>...): runs the command; <var>_rc is its exit status and
-# <var>_out its standard output and standard error, merged.
-function(run var)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(${var}_rc "${rc}" PARENT_SCOPE)
-  set(${var}_out "${out}" PARENT_SCOPE)
-endfunction()
-
-# expect_success(<what> <command>...)
-function(expect_success what)
-  run(step ${ARGN})
-  if(NOT step_rc EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${what} failed (${step_rc}): ${command}\n${step_out}")
-  endif()
-  set(step_out "${step_out}" PARENT_SCOPE)
-endfunction()
 
 # fresh_copy(<from> <to>): <to> becomes a copy of the directory <from>.
 function(fresh_copy from to)
@@ -72,15 +59,16 @@ function(configure_consumer source build)
 endfunction()
 
 # build_consumer(<var> <build> [<native tool arguments>...]): builds without
-# judging the outcome; <var>_rc and <var>_out as for run().
+# judging the outcome; <var>_rc is its exit status and <var>_out its standard
+# output and standard error, merged.
 function(build_consumer var build)
   set(native "")
   if(ARGN)
     set(native -- ${ARGN})
   endif()
-  run(build "${CMAKE_COMMAND}" --build "${build}" --config "${CONFIG}" ${native})
-  set(${var}_rc "${build_rc}" PARENT_SCOPE)
-  set(${var}_out "${build_out}" PARENT_SCOPE)
+  run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${build}" --config "${CONFIG}" ${native})
+  set(${var}_rc "${PROGRAM_STATUS}" PARENT_SCOPE)
+  set(${var}_out "${PROGRAM_OUTPUT}" PARENT_SCOPE)
 endfunction()
 
 # expect_build(<var> <build> [<native tool arguments>...]): builds and fails
@@ -145,11 +133,9 @@ function(expect_patched_by source build tool hand_dir)
     if(NOT EXISTS "${by_build}")
       message(FATAL_ERROR "the build did not write ${by_build}")
     endif()
+    set(CASE "${by_build}, against what ${tool} writes by hand")
+    expect_same_bytes("${by_build}" "${by_hand}")
     file(READ "${by_build}" built_bytes HEX)
-    file(READ "${by_hand}" hand_bytes HEX)
-    if(NOT built_bytes STREQUAL hand_bytes)
-      message(FATAL_ERROR "${by_build} differs from what ${tool} writes by hand (${by_hand})")
-    endif()
     file(READ "${source}/${shader}" source_bytes HEX)
     if(built_bytes STREQUAL source_bytes)
       message(FATAL_ERROR "${by_build} is an unpatched copy of ${shader}")
@@ -164,10 +150,10 @@ function(expect_renderer_runs build)
   if(NOT EXISTS "${program}")
     set(program "${build}/${CONFIG}/scene_renderer${EXE_SUFFIX}")
   endif()
-  execute_process(COMMAND "${program}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  file(READ "${EXPECTED_OUTPUT}" want)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL want)
-    message(FATAL_ERROR "${program} exited with ${rc}, standard error \"${err}\" and "
-      "standard output:\n${out}\nexpected status 0, nothing on standard error and:\n${want}")
-  endif()
+  set(CASE "${program}")
+  run_program(HOST STDOUT "${build}/scene_renderer.stdout" STDERR "${build}/scene_renderer.stderr"
+    COMMAND "${program}")
+  expect_status(0)
+  expect_same_bytes("${build}/scene_renderer.stderr" TEXT "")
+  expect_same_bytes("${build}/scene_renderer.stdout" "${EXPECTED_OUTPUT}")
 endfunction()

@@ -6,48 +6,30 @@
 include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
 
 file(MAKE_DIRECTORY "${WORK_DIR}/shaders")
-set(DIRECTORY "${WORK_DIR}")
 begin_case("a directory")
-run_lint(shaders clean_copy.hlsl)
+run_program(COMMAND "${LINT}" shaders clean_copy.hlsl)
 expect_status(1)
-expect_stdout_text("shaders:1:1: error: cannot read the file: Is a directory\nclean_copy.hlsl:1:1: error: cannot open the file: No such file or directory\n")
-expect_stderr_text("")
+expect_same_bytes("${STDOUT_FILE}" TEXT "shaders:1:1: error: cannot read the file: Is a directory\nclean_copy.hlsl:1:1: error: cannot open the file: No such file or directory\n")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
 
 begin_case("an endless pipe")
-execute_process(
-  COMMAND sh -c "yes 'an endless source' 2>/dev/null | \"$0\" /dev/stdin" "${LINT}"
-  WORKING_DIRECTORY "${WORK_DIR}"
-  OUTPUT_FILE "${STDOUT_FILE}"
-  ERROR_FILE "${STDERR_FILE}"
-  RESULT_VARIABLE LINT_STATUS
-  TIMEOUT 120)
+run_program(HOST COMMAND sh -c "yes 'an endless source' 2>/dev/null | \"$0\" /dev/stdin" "${LINT}")
 expect_status(1)
-expect_stdout_text("/dev/stdin:1:1: error: the source is more than 4194304 bytes, above the patcher's limit of 4194304 bytes (4 MiB)\n")
-expect_stderr_text("")
+expect_same_bytes("${STDOUT_FILE}" TEXT "/dev/stdin:1:1: error: the source is more than 4194304 bytes, above the patcher's limit of 4194304 bytes (4 MiB)\n")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
 
-# lint_to_full_device(<argument>...): runs the lint in fixtures/ with its
-# standard output on /dev/full.
-function(lint_to_full_device)
-  execute_process(
-    COMMAND sh -c "\"$0\" \"$@\" >/dev/full" "${LINT}" ${ARGN}
-    WORKING_DIRECTORY "${FIXTURES}"
-    ERROR_FILE "${STDERR_FILE}"
-    RESULT_VARIABLE status
-    TIMEOUT 120)
-  set(LINT_STATUS "${status}" PARENT_SCOPE)
-endfunction()
-
+# The lint's standard output on a full device.
 begin_case("warnings written to a full device")
-lint_to_full_device(byte_order_mark.hlsl)
+run_program(IN "${FIXTURES}" STDOUT /dev/full COMMAND "${LINT}" byte_order_mark.hlsl)
 expect_status(1)
-expect_stderr_text("")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
 
 begin_case("the usage written to a full device")
-lint_to_full_device(--help)
+run_program(IN "${FIXTURES}" STDOUT /dev/full COMMAND "${LINT}" --help)
 expect_status(1)
-expect_stderr_text("")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
 
 begin_case("nothing to write to a full device")
-lint_to_full_device(clean.hlsl)
+run_program(IN "${FIXTURES}" STDOUT /dev/full COMMAND "${LINT}" clean.hlsl)
 expect_status(0)
-expect_stderr_text("")
+expect_same_bytes("${STDERR_FILE}" TEXT "")

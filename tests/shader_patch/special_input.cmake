@@ -11,24 +11,20 @@ if(INPUT STREQUAL "PIPE")
   # The patcher stops one byte past the limit; `yes` then ends on the broken
   # pipe, its complaint (if any) kept off the patcher's standard error. The
   # time-out turns a patcher that reads on into a failure.
-  execute_process(
-    COMMAND sh -c "yes 'an endless source' 2>/dev/null | \"$0\" /dev/stdin out.hlsl" "${PATCHER}"
-    WORKING_DIRECTORY "${WORK_DIR}"
-    OUTPUT_FILE "${STDOUT_FILE}"
-    ERROR_FILE "${STDERR_FILE}"
-    RESULT_VARIABLE PATCHER_STATUS
-    TIMEOUT 120)
+  run_program(HOST COMMAND
+    sh -c "yes 'an endless source' 2>/dev/null | \"$0\" /dev/stdin out.hlsl" "${PATCHER}")
 else()
   if(INPUT STREQUAL "DIRECTORY")
     file(MAKE_DIRECTORY "${WORK_DIR}/shaders")
     set(INPUT shaders)
   endif()
-  run_patcher("${INPUT}" out.hlsl)
+  run_program(COMMAND "${PATCHER}" "${INPUT}" out.hlsl)
+  expect_same_bytes("${STDOUT_FILE}" TEXT "")
 endif()
 expect_status(1)
 if(MESSAGE)
-  expect_stderr("${MESSAGE}")
+  expect_same_bytes("${STDERR_FILE}" "${EXPECTED}/${MESSAGE}")
 else()
-  expect_stderr_empty()
+  expect_same_bytes("${STDERR_FILE}" TEXT "")
 endif()
 expect_absent("${WORK_DIR}/out.hlsl")
