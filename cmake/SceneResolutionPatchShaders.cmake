@@ -262,7 +262,9 @@ endfunction()
 # one build step per header that copies it again whenever it changes, and
 # one per shader that patches it. Every patch step depends on the call's
 # copies, so they exist before anything reads a patched shader, and a
-# changed header makes the shaders that may include it out of date.
+# changed header makes the shaders that may include it out of date. Calls
+# of one directory that give the same header share its copy: CMake keeps the
+# first step for an output.
 function(_scene_resolution_add_steps tool_command tool_depends sources relatives outputs
          headers copies)
   # The patcher opens its output but never creates directories.

@@ -27,10 +27,18 @@ endif()
 set(common_text "// Shared by the scene passes.\n#define SCENE_TONE_FLOOR 0.0\n")
 set(tone_text "float3 ApplyTone(float3 rgb, float gamma)\n{\n    return max(pow(rgb, gamma), SCENE_TONE_FLOOR);\n}\n")
 
-# write_project(<dir> <includes>): the project, its shader and headers; the
-# call passes <includes> as INCLUDES, and a step compiles the patched shader.
-function(write_project dir includes)
+# A second shader, in a folder of its own, includes the header of lib/ by a
+# path out of its folder; another call of the same target gives that header
+# too, so the two calls share its copy.
+string(REPLACE "#include \"common.hlsli\"\n#include \"lib/tone.hlsli\"\n"
+  "#define SCENE_TONE_FLOOR 0.0\n#include \"../lib/tone.hlsli\"\n" second_text "${shader_text}")
+
+# write_project(<dir> <includes> <second includes>): the project, its two
+# shaders and the headers; the first call passes <includes>, the second
+# <second includes>, and a step compiles each patched shader.
+function(write_project dir includes second_includes)
   file(WRITE "${dir}/shaders/blit.hlsl" "${shader_text}")
+  file(WRITE "${dir}/shaders/second/blit.hlsl" "${second_text}")
   file(WRITE "${dir}/shaders/common.hlsli" "${common_text}")
   file(WRITE "${dir}/shaders/lib/tone.hlsli" "${tone_text}")
   file(WRITE "${dir}/CMakeLists.txt" "
@@ -46,6 +54,15 @@ add_custom_command(OUTPUT blit.spv
   COMMENT \"Compiling the patched blit.hlsl\"
   VERBATIM)
 add_custom_target(compiled ALL DEPENDS blit.spv)
+scene_resolution_patch_shaders(TARGET shader_set SHADERS shaders/second/blit.hlsl
+  ${second_includes}
+  OUTPUT_VAR second)
+add_custom_command(OUTPUT second.spv
+  COMMAND \"${GLSLANG}\" -D -V -S frag -e main --quiet -o second.spv \${second}
+  DEPENDS \${second}
+  COMMENT \"Compiling the patched second/blit.hlsl\"
+  VERBATIM)
+add_custom_target(compiled_second ALL DEPENDS second.spv)
 ")
 endfunction()
 
@@ -72,10 +89,12 @@ function(expect_copy dir header)
 endfunction()
 
 set(dir "${WORK_DIR}/with_includes")
-write_project("${dir}" "INCLUDES shaders/common.hlsli \"\${CMAKE_CURRENT_SOURCE_DIR}/shaders/lib/tone.hlsli\"")
+write_project("${dir}"
+  "INCLUDES shaders/common.hlsli \"\${CMAKE_CURRENT_SOURCE_DIR}/shaders/lib/tone.hlsli\""
+  "INCLUDES shaders/lib/tone.hlsli")
 configure_project("${dir}")
 expect_build(first "${dir}/build")
-if(NOT EXISTS "${dir}/build/blit.spv")
+if(NOT EXISTS "${dir}/build/blit.spv" OR NOT EXISTS "${dir}/build/second.spv")
   message(FATAL_ERROR "the patched shader was not compiled:\n${first_out}")
 endif()
 expect_copy("${dir}" shaders/common.hlsli)
@@ -92,7 +111,9 @@ expect_build(edited "${dir}/build")
 expect_copy("${dir}" shaders/lib/tone.hlsli)
 if(GENERATOR MATCHES "Ninja")
   expect_steps("${edited_out}" "Copying header shaders/lib/tone.hlsli beside the patched shaders"
-    "Patching shader shaders/blit.hlsl for scene resolution" "Compiling the patched blit.hlsl")
+    "Patching shader shaders/blit.hlsl for scene resolution" "Compiling the patched blit.hlsl"
+    "Patching shader shaders/second/blit.hlsl for scene resolution"
+    "Compiling the patched second/blit.hlsl")
   expect_no_work("${dir}/build")
 endif()
 file(WRITE "${dir}/shaders/common.hlsli" "${common_text}#error the edited header is read\n")
@@ -104,7 +125,7 @@ expect_copy("${dir}" shaders/common.hlsli)
 
 # The control: without INCLUDES the patched shader's includes find nothing.
 set(dir "${WORK_DIR}/without_includes")
-write_project("${dir}" "")
+write_project("${dir}" "" "")
 configure_project("${dir}")
 build_consumer(missing "${dir}/build")
 if(missing_rc EQUAL 0 OR NOT missing_out MATCHES "common\\.hlsli")
