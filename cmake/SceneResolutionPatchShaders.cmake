@@ -1,62 +1,12 @@
 # SPDX-License-Identifier: MIT
 
-# scene_resolution_patch_shaders(): patches emitter-written HLSL shaders at
-# build time with scene_shader_patch, one build step per shader, after one
-# lint step per call.
-#
-#   scene_resolution_patch_shaders(TARGET <target> SHADERS [<file>...]
-#                                  [OUTPUT_DIR <dir>] [OUTPUT_VAR <var>]
-#                                  [LINT_WARNINGS_AS_ERRORS])
-#
-# Each shader gets one custom command that writes its patched form to
-# OUTPUT_DIR (default ${CMAKE_CURRENT_BINARY_DIR}/scene_shaders/<target>),
-# under its path relative to the current source directory, or relative to
-# the current binary directory for shaders generated there, or under its file
-# name alone for shaders elsewhere. A relative OUTPUT_DIR or shader path is
-# taken relative to the current binary or source directory respectively.
-# SHADERS may be empty (an empty list variable): the call then adds no step,
-# and still creates <target> when there is none.
-#
-# The step depends on its shader and on the patcher itself, so editing one
-# shader re-patches that one alone and a rebuilt or reinstalled patcher
-# re-patches all of them; steps are independent of each other and run in
-# parallel. A shader the patcher refuses fails the build, with the patcher's
-# one-line reason in the build output; it leaves no output behind that a later
-# build could take as up to date. A patched file depends on the shader's bytes
-# and the patcher alone, never on paths, time or the build machine.
-#
-# If <target> exists, the patched files become its sources (not compiled), so
-# building <target> patches them first; otherwise a custom target <target> is
-# created and built by default. The outputs are appended to the target's
-# SCENE_RESOLUTION_PATCHED_SHADERS property and, with OUTPUT_VAR, stored in
-# <var> in the caller's scope.
-#
-# The patcher is SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when set (a cross
-# build names a patcher built for the build machine there), else the target
-# SceneResolution::scene_shader_patch from find_package(SceneResolution) or
-# add_subdirectory().
-#
-# Linting: each call lints its shaders with scene_shader_lint as part of the
-# build, in one step that runs before the call's patch steps and again only
-# when one of its shaders or the lint changes. Its warnings appear in the
-# build log each time it runs, and a shader the patcher would refuse fails
-# the build there, with the lint's file:line:column: diagnostics, before any
-# patch step runs. LINT_WARNINGS_AS_ERRORS, or the option
-# SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS for every call, makes a warning
-# fail the step as well. SCENE_RESOLUTION_LINT_SHADERS=OFF leaves the step
-# out. <target>_lint_shaders runs the lint once over every shader given for
-# <target>, whatever SCENE_RESOLUTION_LINT_SHADERS (its warnings fail it
-# under SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS alone); it is built only
-# when asked for (`cmake --build <build> --target <target>_lint_shaders`).
-# The lint is SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the
-# scene_shader_lint beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that
-# is set and has one, else SceneResolution::scene_shader_lint. With the lint
-# step on and no lint to be found, configuring fails.
-#
-# Mistakes in the call are configure-time errors: a keyword without a value
-# (SHADERS excepted), an imported or alias target as TARGET, a directory in
-# SHADERS, a bare word in SHADERS that looks like a misspelt keyword
-# (OUTPUTVAR, output_dir, DEPENDS) and names no file.
+# scene_resolution_patch_shaders(TARGET <target> SHADERS [<file>...]
+#                                [INCLUDES [<file>...]] [OUTPUT_DIR <dir>]
+#                                [OUTPUT_VAR <var>] [LINT_WARNINGS_AS_ERRORS])
+# lints and patches emitter-written HLSL shaders at build time with
+# scene_shader_lint and scene_shader_patch, and copies the headers they
+# include beside them. docs/cmake.md describes the keywords, the targets, the
+# options and the configure errors.
 
 include_guard(GLOBAL)
 
@@ -121,8 +71,10 @@ function(_scene_resolution_shader_patch_tool command_var depends_var)
   set(${depends_var} ${depends} PARENT_SCOPE)
 endfunction()
 
-# The lint, found as the module's header says; <refusal var> says why there
-# is none.
+# The lint: SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE when set, else the
+# scene_shader_lint beside SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE when that
+# is set and has one, else SceneResolution::scene_shader_lint; <refusal var>
+# says why there is none.
 function(_scene_resolution_shader_lint_tool command_var depends_var refusal_var)
   set(lint "${SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE}")
   if(NOT lint AND SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE)
@@ -140,13 +92,56 @@ function(_scene_resolution_shader_lint_tool command_var depends_var refusal_var)
   set(${refusal_var} "${refusal}" PARENT_SCOPE)
 endfunction()
 
-# _scene_resolution_check_shader_argument(<argument> <absolute path>): a
-# directory, or a bare word that looks like a misspelt keyword and names no
+# _scene_resolution_parse_call(<prefix>): the checks of what
+# cmake_parse_arguments(<prefix> ...) made of the call, in the caller's
+# scope: no unknown argument, a value for each one-value keyword, TARGET and
+# SHADERS given (SHADERS may expand to nothing, INCLUDES too). Sets
+# <prefix>_OUTPUT_DIR to the absolute output directory.
+function(_scene_resolution_parse_call prefix)
+  if(${prefix}_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "scene_resolution_patch_shaders: unknown arguments: ${${prefix}_UNPARSED_ARGUMENTS}")
+  endif()
+  foreach(keyword IN ITEMS TARGET OUTPUT_DIR OUTPUT_VAR)
+    if(keyword IN_LIST ${prefix}_KEYWORDS_MISSING_VALUES)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: ${keyword} is given without a value")
+    endif()
+  endforeach()
+  if(NOT ${prefix}_TARGET)
+    message(FATAL_ERROR "scene_resolution_patch_shaders: TARGET <name> is required")
+  endif()
+  # SHADERS with nothing after it is a list variable that is empty here.
+  if(NOT DEFINED ${prefix}_SHADERS AND NOT "SHADERS" IN_LIST ${prefix}_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "scene_resolution_patch_shaders: SHADERS <file>... is required")
+  endif()
+  # Checked before anything is added to the target, so that the call's own
+  # message comes first and alone.
+  if(TARGET ${${prefix}_TARGET})
+    get_target_property(imported ${${prefix}_TARGET} IMPORTED)
+    get_target_property(aliased ${${prefix}_TARGET} ALIASED_TARGET)
+    if(imported OR aliased)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: ${${prefix}_TARGET} is an imported or "
+        "alias target; name a target built by this project")
+    endif()
+  endif()
+  set(output_dir "${${prefix}_OUTPUT_DIR}")
+  if(NOT output_dir)
+    set(output_dir "scene_shaders/${${prefix}_TARGET}")
+  endif()
+  cmake_path(ABSOLUTE_PATH output_dir BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+  set(${prefix}_OUTPUT_DIR "${output_dir}" PARENT_SCOPE)
+endfunction()
+
+# _scene_resolution_check_file_argument(<keyword> <argument> <absolute path>):
+# a directory, or a bare word that looks like a misspelt keyword and names no
 # file, is a mistake in the call.
-function(_scene_resolution_check_shader_argument argument source)
+function(_scene_resolution_check_file_argument keyword argument source)
   if(IS_DIRECTORY "${source}")
-    message(FATAL_ERROR "scene_resolution_patch_shaders: SHADERS names the directory "
-      "${argument}; name the shader files in it instead")
+    set(kind shader)
+    if(keyword STREQUAL "INCLUDES")
+      set(kind header)
+    endif()
+    message(FATAL_ERROR "scene_resolution_patch_shaders: ${keyword} names the directory "
+      "${argument}; name the ${kind} files in it instead")
   endif()
   get_source_file_property(generated "${source}" GENERATED)
   if(EXISTS "${source}" OR generated)
@@ -154,16 +149,178 @@ function(_scene_resolution_check_shader_argument argument source)
   endif()
   # Upper case alone, like the keywords, or a keyword in another case or
   # with its underscores left out.
-  set(keywords TARGET SHADERS OUTPUT_DIR OUTPUT_VAR LINT_WARNINGS_AS_ERRORS)
+  set(keywords TARGET SHADERS INCLUDES OUTPUT_DIR OUTPUT_VAR LINT_WARNINGS_AS_ERRORS)
   string(TOUPPER "${argument}" squeezed)
   string(REPLACE "_" "" squeezed "${squeezed}")
   set(squeezed_keywords ${keywords})
   list(TRANSFORM squeezed_keywords REPLACE "_" "")
   if(argument MATCHES "^[A-Z][A-Z0-9_]*$" OR squeezed IN_LIST squeezed_keywords)
     list(JOIN keywords ", " keyword_list)
-    message(FATAL_ERROR "scene_resolution_patch_shaders: \"${argument}\" in SHADERS looks like "
+    message(FATAL_ERROR "scene_resolution_patch_shaders: \"${argument}\" in ${keyword} looks like "
       "a misspelt keyword (the keywords are ${keyword_list}) and names no file")
   endif()
+endfunction()
+
+# _scene_resolution_check_files(<shaders var> <headers var> <shaders>
+#                               <headers>): the absolute paths of the call's
+# shaders and headers, each named once, after the checks of
+# _scene_resolution_check_file_argument(). A header lies in the current
+# source directory.
+function(_scene_resolution_check_files shaders_var headers_var shaders headers)
+  set(sources "")
+  foreach(shader IN LISTS shaders)
+    cmake_path(ABSOLUTE_PATH shader BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+      OUTPUT_VARIABLE source)
+    _scene_resolution_check_file_argument(SHADERS "${shader}" "${source}")
+    list(APPEND sources "${source}")
+  endforeach()
+  list(REMOVE_DUPLICATES sources)
+  set(included "")
+  foreach(header IN LISTS headers)
+    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+      OUTPUT_VARIABLE source)
+    _scene_resolution_check_file_argument(INCLUDES "${header}" "${source}")
+    cmake_path(IS_PREFIX CMAKE_CURRENT_SOURCE_DIR "${source}" NORMALIZE inside)
+    if(NOT inside)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: INCLUDES names ${header}, outside "
+        "the source directory ${CMAKE_CURRENT_SOURCE_DIR}; a header is copied under its path "
+        "relative to that directory, so it must lie inside it")
+    endif()
+    list(APPEND included "${source}")
+  endforeach()
+  list(REMOVE_DUPLICATES included)
+  set(${shaders_var} "${sources}" PARENT_SCOPE)
+  set(${headers_var} "${included}" PARENT_SCOPE)
+endfunction()
+
+# _scene_resolution_map_paths(<outputs var> <relatives var> <copies var>
+#                             <target> <output dir> <shaders> <headers>):
+# where each shader's patched form and each header's copy go, below
+# <output dir>: a shader under its path relative to the current source
+# directory, or to the current binary directory for one generated there, or
+# under its file name alone; a header under its path relative to the current
+# source directory. <relatives var> holds the shaders' relative paths. Two
+# files written to one place, or one written over a shader or a header, are
+# mistakes in the call.
+function(_scene_resolution_map_paths outputs_var relatives_var copies_var target output_dir
+         sources headers)
+  # The deeper of the two directories wins, so that a shader generated in a
+  # build tree inside the source tree keeps its path below the build tree.
+  set(bases "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+  string(LENGTH "${CMAKE_CURRENT_SOURCE_DIR}" source_dir_length)
+  string(LENGTH "${CMAKE_CURRENT_BINARY_DIR}" binary_dir_length)
+  if(binary_dir_length GREATER source_dir_length)
+    list(REVERSE bases)
+  endif()
+
+  set(outputs "")
+  set(relatives "")
+  foreach(source IN LISTS sources)
+    cmake_path(GET source FILENAME relative)
+    foreach(base IN LISTS bases)
+      cmake_path(IS_PREFIX base "${source}" NORMALIZE under_base)
+      if(under_base)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${base}" OUTPUT_VARIABLE relative)
+        break()
+      endif()
+    endforeach()
+    cmake_path(APPEND output_dir "${relative}" OUTPUT_VARIABLE output)
+    if(output IN_LIST outputs)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: two shaders of ${target} "
+        "would both be patched to ${output}; give them different names or directories")
+    endif()
+    if(output IN_LIST sources)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: the patched form of ${source} "
+        "would overwrite a shader; choose another OUTPUT_DIR")
+    endif()
+    list(APPEND outputs "${output}")
+    list(APPEND relatives "${relative}")
+  endforeach()
+
+  set(copies "")
+  foreach(header IN LISTS headers)
+    cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+      OUTPUT_VARIABLE relative)
+    cmake_path(APPEND output_dir "${relative}" OUTPUT_VARIABLE copy)
+    if(copy IN_LIST outputs)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: the header ${header} and a shader "
+        "of ${target} would both be written to ${copy}; give them different names or directories")
+    endif()
+    if(copy IN_LIST headers OR copy IN_LIST sources)
+      message(FATAL_ERROR "scene_resolution_patch_shaders: the copy of ${header} "
+        "would overwrite a header or a shader; choose another OUTPUT_DIR")
+    endif()
+    list(APPEND copies "${copy}")
+  endforeach()
+  set(${outputs_var} "${outputs}" PARENT_SCOPE)
+  set(${relatives_var} "${relatives}" PARENT_SCOPE)
+  set(${copies_var} "${copies}" PARENT_SCOPE)
+endfunction()
+
+# _scene_resolution_add_steps(<tool command> <tool depends> <sources>
+#                             <relatives> <outputs> <headers> <copies>):
+# one build step per header that copies it again whenever it changes, and
+# one per shader that patches it. Every patch step depends on the call's
+# copies, so they exist before anything reads a patched shader, and a
+# changed header makes the shaders that may include it out of date. Calls
+# of one directory that give the same header share its copy: CMake keeps the
+# first step for an output.
+function(_scene_resolution_add_steps tool_command tool_depends sources relatives outputs
+         headers copies)
+  # The patcher opens its output but never creates directories.
+  foreach(file IN LISTS outputs copies)
+    cmake_path(GET file PARENT_PATH file_dir)
+    file(MAKE_DIRECTORY "${file_dir}")
+  endforeach()
+  foreach(header copy IN ZIP_LISTS headers copies)
+    cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+      OUTPUT_VARIABLE relative)
+    add_custom_command(
+      OUTPUT "${copy}"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${header}" "${copy}"
+      DEPENDS "${header}"
+      COMMENT "Copying header ${relative} beside the patched shaders"
+      VERBATIM)
+  endforeach()
+  # The patcher runs directly, with no wrapper: it leaves the output alone
+  # when it refuses, and a failed write exits non-zero, so the step stays
+  # out of date until the patcher succeeds.
+  foreach(source relative output IN ZIP_LISTS sources relatives outputs)
+    add_custom_command(
+      OUTPUT "${output}"
+      COMMAND ${tool_command} "${source}" "${output}"
+      DEPENDS "${source}" ${tool_depends} ${copies}
+      COMMENT "Patching shader ${relative} for scene resolution"
+      VERBATIM)
+  endforeach()
+  # HEADER_FILE_ONLY keeps generators that know HLSL from compiling them.
+  if(outputs OR copies)
+    set_source_files_properties(${outputs} ${copies} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+endfunction()
+
+# _scene_resolution_wire_target(<owner var> <target> <files>): <target>
+# builds <files>, the call's patched shaders and copied headers: as its
+# sources when it is a target of this directory, through a helper target
+# made here when it is one of another directory (custom commands reach only
+# targets of their own directory), or as a custom target made here and built
+# by default. <owner var> is the target that holds the steps.
+function(_scene_resolution_wire_target owner_var target files)
+  set(owner "${target}")
+  if(NOT TARGET ${target})
+    add_custom_target(${target} ALL DEPENDS ${files})
+  else()
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    if(files AND target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      target_sources(${target} PRIVATE ${files})
+    elseif(files)
+      _scene_resolution_unique_target(helper "${target}_scene_shaders")
+      add_custom_target(${helper} DEPENDS ${files})
+      add_dependencies(${target} ${helper})
+      set(owner "${helper}")
+    endif()
+  endif()
+  set(${owner_var} "${owner}" PARENT_SCOPE)
 endfunction()
 
 # _scene_resolution_unique_target(<var> <name>): <name>, or <name>_<n> for
@@ -261,123 +418,22 @@ endfunction()
 
 function(scene_resolution_patch_shaders)
   cmake_parse_arguments(PARSE_ARGV 0 arg "LINT_WARNINGS_AS_ERRORS" "TARGET;OUTPUT_DIR;OUTPUT_VAR"
-    "SHADERS")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "scene_resolution_patch_shaders: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-  foreach(keyword IN ITEMS TARGET OUTPUT_DIR OUTPUT_VAR)
-    if(keyword IN_LIST arg_KEYWORDS_MISSING_VALUES)
-      message(FATAL_ERROR "scene_resolution_patch_shaders: ${keyword} is given without a value")
-    endif()
-  endforeach()
-  if(NOT arg_TARGET)
-    message(FATAL_ERROR "scene_resolution_patch_shaders: TARGET <name> is required")
-  endif()
-  # SHADERS with nothing after it is a list variable that is empty here.
-  if(NOT DEFINED arg_SHADERS AND NOT "SHADERS" IN_LIST arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "scene_resolution_patch_shaders: SHADERS <file>... is required")
-  endif()
-  # Checked before anything is added to the target, so that the call's own
-  # message comes first and alone.
-  if(TARGET ${arg_TARGET})
-    get_target_property(imported ${arg_TARGET} IMPORTED)
-    get_target_property(aliased ${arg_TARGET} ALIASED_TARGET)
-    if(imported OR aliased)
-      message(FATAL_ERROR "scene_resolution_patch_shaders: ${arg_TARGET} is an imported or "
-        "alias target; name a target built by this project")
-    endif()
-  endif()
-  if(NOT arg_OUTPUT_DIR)
-    set(arg_OUTPUT_DIR "scene_shaders/${arg_TARGET}")
-  endif()
-  cmake_path(ABSOLUTE_PATH arg_OUTPUT_DIR BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
-
+    "SHADERS;INCLUDES")
+  _scene_resolution_parse_call(arg)
   _scene_resolution_shader_patch_tool(tool_command tool_depends)
-
-  set(sources "")
-  foreach(shader IN LISTS arg_SHADERS)
-    cmake_path(ABSOLUTE_PATH shader BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
-      OUTPUT_VARIABLE source)
-    _scene_resolution_check_shader_argument("${shader}" "${source}")
-    list(APPEND sources "${source}")
-  endforeach()
-  list(REMOVE_DUPLICATES sources)
-
-  # The deeper of the two directories wins, so that a shader generated in a
-  # build tree inside the source tree keeps its path below the build tree.
-  set(bases "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
-  string(LENGTH "${CMAKE_CURRENT_SOURCE_DIR}" source_dir_length)
-  string(LENGTH "${CMAKE_CURRENT_BINARY_DIR}" binary_dir_length)
-  if(binary_dir_length GREATER source_dir_length)
-    list(REVERSE bases)
-  endif()
-
-  set(outputs "")
-  foreach(source IN LISTS sources)
-    cmake_path(GET source FILENAME relative)
-    foreach(base IN LISTS bases)
-      cmake_path(IS_PREFIX base "${source}" NORMALIZE under_base)
-      if(under_base)
-        cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${base}" OUTPUT_VARIABLE relative)
-        break()
-      endif()
-    endforeach()
-    cmake_path(APPEND arg_OUTPUT_DIR "${relative}" OUTPUT_VARIABLE output)
-
-    if(output IN_LIST outputs)
-      message(FATAL_ERROR "scene_resolution_patch_shaders: two shaders of ${arg_TARGET} "
-        "would both be patched to ${output}; give them different names or directories")
-    endif()
-    if(output IN_LIST sources)
-      message(FATAL_ERROR "scene_resolution_patch_shaders: the patched form of ${source} "
-        "would overwrite a shader; choose another OUTPUT_DIR")
-    endif()
-    list(APPEND outputs "${output}")
-
-    # The patcher opens its output but never creates directories.
-    cmake_path(GET output PARENT_PATH output_dir)
-    file(MAKE_DIRECTORY "${output_dir}")
-
-    # The patcher runs directly, with no wrapper: it leaves the output alone
-    # when it refuses, and a failed write exits non-zero, so the step stays
-    # out of date until the patcher succeeds.
-    add_custom_command(
-      OUTPUT "${output}"
-      COMMAND ${tool_command} "${source}" "${output}"
-      DEPENDS "${source}" ${tool_depends}
-      COMMENT "Patching shader ${relative} for scene resolution"
-      VERBATIM)
-  endforeach()
-
-  # HEADER_FILE_ONLY keeps generators that know HLSL from compiling them.
-  if(outputs)
-    set_source_files_properties(${outputs} PROPERTIES HEADER_FILE_ONLY ON)
-  endif()
-
-  # The target that holds the patch steps.
-  set(owner "${arg_TARGET}")
-  if(NOT TARGET ${arg_TARGET})
-    add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
-  else()
-    get_target_property(target_dir ${arg_TARGET} SOURCE_DIR)
-    if(outputs AND target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
-      target_sources(${arg_TARGET} PRIVATE ${outputs})
-    elseif(outputs)
-      # Custom commands reach only targets of their own directory, so a
-      # target from elsewhere waits for a helper target made here.
-      _scene_resolution_unique_target(helper "${arg_TARGET}_scene_shaders")
-      add_custom_target(${helper} DEPENDS ${outputs})
-      add_dependencies(${arg_TARGET} ${helper})
-      set(owner "${helper}")
-    endif()
-  endif()
+  _scene_resolution_check_files(sources headers "${arg_SHADERS}" "${arg_INCLUDES}")
+  _scene_resolution_map_paths(outputs relatives copies "${arg_TARGET}" "${arg_OUTPUT_DIR}"
+    "${sources}" "${headers}")
+  _scene_resolution_add_steps("${tool_command}" "${tool_depends}" "${sources}" "${relatives}"
+    "${outputs}" "${headers}" "${copies}")
+  set(files ${outputs} ${copies})
+  _scene_resolution_wire_target(owner "${arg_TARGET}" "${files}")
   set_property(TARGET ${arg_TARGET} APPEND PROPERTY SCENE_RESOLUTION_PATCHED_SHADERS ${outputs})
   set(fatal_warnings OFF)
   if(arg_LINT_WARNINGS_AS_ERRORS OR SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS)
     set(fatal_warnings ON)
   endif()
   _scene_resolution_lint_shaders("${arg_TARGET}" "${owner}" "${sources}" ${fatal_warnings})
-
   if(arg_OUTPUT_VAR)
     set(${arg_OUTPUT_VAR} "${outputs}" PARENT_SCOPE)
   endif()

@@ -149,15 +149,24 @@ set(refusals
   "imported_library|add_library(prebuilt STATIC IMPORTED)\nscene_resolution_patch_shaders(TARGET prebuilt SHADERS shaders/a.hlsl)|prebuilt is an imported or alias target"
   "imported_program|add_executable(tool IMPORTED GLOBAL)\nscene_resolution_patch_shaders(TARGET tool SHADERS shaders/a.hlsl)|tool is an imported or alias target"
   "alias_of_program|add_executable(real_tool IMPORTED)\nadd_executable(Tool::real ALIAS real_tool)\nscene_resolution_patch_shaders(TARGET Tool::real SHADERS shaders/a.hlsl)|Tool::real is an imported or alias target"
-  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS) and names no file"
+  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, INCLUDES, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS) and names no file"
   "keyword_after_last_shader|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/deep/b.hlsl DEPENDS)|\"DEPENDS\" in SHADERS looks like a misspelt keyword"
   "keyword_in_lower_case|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl output_dir x)|\"output_dir\" in SHADERS looks like a misspelt keyword"
-  "lint_target_taken|add_custom_target(t_lint_shaders)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|a target t_lint_shaders exists already")
+  "lint_target_taken|add_custom_target(t_lint_shaders)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|a target t_lint_shaders exists already"
+  "header_directory|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/deep)|INCLUDES names the directory shaders/deep<semicolon> name the header files in it instead"
+  "keyword_after_last_header|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/deep/b.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in INCLUDES looks like a misspelt keyword (the keywords are TARGET, SHADERS, INCLUDES, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS) and names no file"
+  "includes_in_lower_case|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl includes shaders/deep/b.hlsl)|\"includes\" in SHADERS looks like a misspelt keyword"
+  "header_is_shader|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/a.hlsl)|the header ${WORK_DIR}/header_is_shader/shaders/a.hlsl and a shader of t would both be written to ${WORK_DIR}/header_is_shader/build/scene_shaders/t/shaders/a.hlsl<semicolon> give them different names or directories"
+  "copy_overwrites_header|scene_resolution_patch_shaders(TARGET t SHADERS ${WORK_DIR}/elsewhere/c.hlsl INCLUDES shaders/deep/b.hlsl OUTPUT_DIR \${CMAKE_CURRENT_SOURCE_DIR})|the copy of ${WORK_DIR}/copy_overwrites_header/shaders/deep/b.hlsl would overwrite a header or a shader<semicolon> choose another OUTPUT_DIR"
+  "header_outside|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES ${WORK_DIR}/elsewhere/c.hlsl)|INCLUDES names ${WORK_DIR}/elsewhere/c.hlsl, outside the source directory ${WORK_DIR}/header_outside<semicolon> a header is copied under its path relative to that directory, so it must lie inside it"
+  "header_above|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES ../elsewhere/c.hlsl)|INCLUDES names ../elsewhere/c.hlsl, outside the source directory ${WORK_DIR}/header_above<semicolon> a header is copied under its path relative to that directory, so it must lie inside it")
 foreach(row IN LISTS refusals)
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
   list(GET row 1 body)
   list(GET row 2 message)
+  # "<semicolon>" in a row stands for a semicolon of the message.
+  string(REPLACE "<semicolon>" ";" message "${message}")
   set(dir "${WORK_DIR}/${name}")
   write_project("${dir}" "${body}\n")
   configure_project(refused "${dir}")
@@ -191,6 +200,22 @@ expect_file_list("${dir}/build/outputs.txt" "[] []\n")
 expect_build(no_shaders "${dir}/build")
 if(no_shaders_out MATCHES "Patching|Linting")
   message(FATAL_ERROR "a call without shaders patched or linted something:\n${no_shaders_out}")
+endif()
+
+# INCLUDES from a list variable that is empty: the shader is patched, and
+# nothing is copied.
+set(dir "${WORK_DIR}/no_headers")
+write_project("${dir}" "
+set(no_headers \"\")
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES \${no_headers})
+")
+configure_project(no_headers "${dir}")
+if(NOT no_headers_rc EQUAL 0)
+  message(FATAL_ERROR "a call with an empty INCLUDES list was refused:\n${no_headers_out}")
+endif()
+expect_build(no_headers "${dir}/build")
+if(NOT EXISTS "${dir}/build/scene_shaders/t/shaders/a.hlsl" OR no_headers_out MATCHES "Copying")
+  message(FATAL_ERROR "a call with an empty INCLUDES list did not patch alone:\n${no_headers_out}")
 endif()
 
 # A word in capitals that names a file is a shader, not a misspelt keyword.
@@ -360,6 +385,38 @@ if(NOT shown_rc EQUAL 0)
 endif()
 expect_build(shown "${dir}/build")
 expect_in_log("a warning in a call without LINT_WARNINGS_AS_ERRORS" "${shown_out}" "${shown_warning}")
+
+# <target>_lint_shaders follows SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS
+# alone: a call's LINT_WARNINGS_AS_ERRORS, with the lint step turned off,
+# leaves a warning a warning there; the option makes it fail.
+set(dir "${WORK_DIR}/lint_on_demand_keyword")
+write_project("${dir}" "
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/warned.hlsl LINT_WARNINGS_AS_ERRORS)
+")
+file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+string(REPLACE "byte_order_mark.hlsl:" "${dir}/shaders/warned.hlsl:" on_demand_keyword_warning
+  "${warned_diagnostics}")
+configure_project(keyword "${dir}" -DSCENE_RESOLUTION_LINT_SHADERS=OFF)
+if(NOT keyword_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${keyword_out}")
+endif()
+run(lint "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+if(NOT lint_rc EQUAL 0)
+  message(FATAL_ERROR "t_lint_shaders took the call's LINT_WARNINGS_AS_ERRORS and failed "
+    "(${lint_rc}) on a warning:\n${lint_out}")
+endif()
+expect_in_log("t_lint_shaders with the call's keyword" "${lint_out}" "${on_demand_keyword_warning}")
+configure_project(keyword "${dir}" -DSCENE_RESOLUTION_LINT_SHADERS=OFF
+  -DSCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS=ON)
+if(NOT keyword_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} again failed:\n${keyword_out}")
+endif()
+run(lint "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+if(lint_rc EQUAL 0)
+  message(FATAL_ERROR "t_lint_shaders under SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS "
+    "succeeded on a warning:\n${lint_out}")
+endif()
+expect_in_log("t_lint_shaders under the option" "${lint_out}" "${on_demand_keyword_warning}")
 
 # No lint to be found: the on-demand target says so when built, and the lint
 # step, on by default, is a configure-time error.
