@@ -19,6 +19,8 @@ packages=(
   pkgconf              # pkg-config: the package test of scene-resolution.pc
   make                 # the CMake function's package test under Make
   clang-format         # the layout check of the C++ sources
+  meson                # the package test of a Meson consumer (dependency('scene-resolution'))
+  ninja-build          # Meson's build tool
 )
 
 missing=()
