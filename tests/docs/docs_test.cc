@@ -372,10 +372,16 @@ TEST(ShaderLintPage, HasOneEntryPerRuleOfTheTable) {
     rules.push_back({ids[i], SeverityName(kLintRules[i].severity),
                      std::string(kLintRules[i].form)});
   }
+  const std::vector<std::string> page = PageLines("docs/shader-lint.md");
   const std::vector<std::string> problems =
-      LintPageProblems("docs/shader-lint.md", PageLines("docs/shader-lint.md"),
-                       rules, RepositoryReader());
+      LintPageProblems("docs/shader-lint.md", page, rules, RepositoryReader());
   EXPECT_TRUE(problems.empty()) << Joined(problems);
+  const std::string limit =
+      "at most " + std::to_string(kMaxRepeatedFindings) + " times";
+  EXPECT_TRUE(std::any_of(
+      page.begin(), page.end(),
+      [&](const auto& line) { return line.find(limit) != std::string::npos; }))
+      << "docs/shader-lint.md does not say \"" << limit << "\"";
 }
 
 // The keywords of scene_resolution_patch_shaders() and the cache variables
