@@ -20,6 +20,8 @@ packages=(
   make                 # the CMake function's package test under Make
   clang-format         # the layout check of the C++ sources
   git                  # the layout check lists the tracked sources; its test makes a repository
+  meson                # the package test of a Meson consumer (dependency('scene-resolution'))
+  ninja-build          # Meson's build tool
 )
 
 missing=()

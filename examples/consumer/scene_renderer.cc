@@ -21,7 +21,9 @@
 namespace scene_resolution {
 namespace {
 
+// docs:begin frame
 constexpr SceneSurfaceMapping kFrame = {1280, 720, 853, 480};
+// docs:end frame
 
 struct Surface {
   const char* name;
@@ -43,6 +45,7 @@ void PrintViewport(const SceneViewport& viewport) {
               static_cast<double>(viewport.max_depth));
 }
 
+// docs:begin frame-surface
 std::optional<Surface> MakeSurface(const char* name, std::uint32_t width,
                                    std::uint32_t height) {
   const std::optional<SceneFrameSurface> size =
@@ -57,7 +60,9 @@ std::optional<Surface> MakeSurface(const char* name, std::uint32_t width,
               static_cast<unsigned>(size->host_height));
   return Surface{name, *size};
 }
+// docs:end frame-surface
 
+// docs:begin frame-scissor
 // An empty host scissor is not an error: the draw covers no host pixel.
 void Scissor(const Surface& surface, const ScenePixelRect& guest) {
   std::printf("scissor %s ", surface.name);
@@ -73,6 +78,7 @@ void Scissor(const Surface& surface, const ScenePixelRect& guest) {
   const bool empty = host->left == host->right || host->top == host->bottom;
   std::printf(empty ? ", draw nothing\n" : "\n");
 }
+// docs:end frame-scissor
 
 void Viewport(const SceneViewport& guest) {
   std::printf("viewport ");
@@ -88,6 +94,7 @@ void Viewport(const SceneViewport& guest) {
   std::printf("\n");
 }
 
+// docs:begin frame-draw
 // A guest draw: its scissor and its viewport land on the same host edges,
 // so neighbouring draws share every host pixel edge and each host pixel
 // goes to the guest pixel that owns its centre.
@@ -111,7 +118,9 @@ void Draw(const Surface& surface, const ScenePixelRect& guest) {
     std::printf("refused\n");
   }
 }
+// docs:end frame-draw
 
+// docs:begin frame-copy
 void Copy(const Surface& source, const Surface& dest,
           const ScenePixelRect& rect, std::int32_t dest_x,
           std::int32_t dest_y) {
@@ -129,7 +138,9 @@ void Copy(const Surface& source, const Surface& dest,
     std::printf("refused\n");
   }
 }
+// docs:end frame-copy
 
+// docs:begin frame-blit
 // The blit samples the source between the returned positions, linearly
 // across the destination's host rect.
 void Blit(const Surface& source, const ScenePixelRect& source_rect,
@@ -152,7 +163,9 @@ void Blit(const Surface& source, const ScenePixelRect& source_rect,
               static_cast<double>(blit->source_right),
               static_cast<double>(blit->source_bottom));
 }
+// docs:end frame-blit
 
+// docs:begin frame-constants
 // The buffer at set 4, binding 6 (register b6, space4), one for the frame.
 // Grid 0 is the guest size of the bloom target, whose host size would
 // mislead the shader.
@@ -189,6 +202,7 @@ void SceneConstants(const Surface& bloom) {
     std::printf("refused\n");
   }
 }
+// docs:end frame-constants
 
 bool SetUpFrame() {
   std::printf("frame %ux%u on host %ux%u\n",
@@ -202,6 +216,7 @@ bool SetUpFrame() {
   if (!colour || !depth || !bloom) {
     return false;
   }
+  // docs:begin frame-requests
   Scissor(*colour, {.left = 0, .top = 0, .right = 1280, .bottom = 720});
   // Clamped to the surface.
   Scissor(*colour, {.left = -100, .top = -50, .right = 1400, .bottom = 800});
@@ -231,6 +246,7 @@ bool SetUpFrame() {
   Blit(*bloom, {.left = 0, .top = 0, .right = 640, .bottom = 360}, *colour,
        {.left = 0, .top = 0, .right = 1280, .bottom = 720});
   SceneConstants(*bloom);
+  // docs:end frame-requests
   return true;
 }
 

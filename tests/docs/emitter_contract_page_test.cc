@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// The section "The emitter's contract" of README.md shows the texts an
+// The section "The contract" of docs/emitter-contract.md shows the texts an
 // emitter's shader must contain, the symbols it must not, and the descriptor
 // index bits the patched helper reads. These tests compare it with the
 // constants, byte for byte.
@@ -24,26 +24,27 @@
 namespace scene_resolution {
 namespace {
 
-constexpr std::string_view kHeading = "\n## The emitter's contract\n";
+constexpr std::string_view kHeading = "\n## The contract\n";
+constexpr std::string_view kAddedHeading = "\n## What the patch adds\n";
 constexpr std::string_view kBlockStart = "```hlsl\n";
 constexpr std::string_view kBlockEnd = "\n```\n";
 
-// README.md without carriage returns, or "" when it cannot be read.
-std::string ReadReadme() {
-  std::ifstream in(SCENE_RESOLUTION_README, std::ios::binary);
+// The page without carriage returns, or "" when it cannot be read.
+std::string ReadPage() {
+  std::ifstream in(SCENE_RESOLUTION_CONTRACT_PAGE, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  std::string readme = text.str();
-  std::erase(readme, '\r');
-  return readme;
+  std::string page = text.str();
+  std::erase(page, '\r');
+  return page;
 }
 
-// The section under kHeading, up to the next heading of its level; "" when
+// The section under `heading`, up to the next heading of its level; "" when
 // there is none.
-std::string_view ContractSection(std::string_view readme) {
-  const std::size_t start = readme.find(kHeading);
+std::string_view Section(std::string_view page, std::string_view heading) {
+  const std::size_t start = page.find(heading);
   if (start == std::string_view::npos) return {};
-  std::string_view section = readme.substr(start + kHeading.size());
+  std::string_view section = page.substr(start + heading.size());
   return section.substr(0, section.find("\n## "));
 }
 
@@ -82,11 +83,12 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-TEST(ReadmeContract, CodeBlocksAreTheContractTexts) {
-  const std::string readme = ReadReadme();
-  ASSERT_FALSE(readme.empty()) << "cannot read " << SCENE_RESOLUTION_README;
-  const std::string_view section = ContractSection(readme);
-  ASSERT_FALSE(section.empty()) << "README.md has no section" << kHeading;
+TEST(ContractPage, CodeBlocksAreTheContractTexts) {
+  const std::string page = ReadPage();
+  ASSERT_FALSE(page.empty())
+      << "cannot read " << SCENE_RESOLUTION_CONTRACT_PAGE;
+  const std::string_view section = Section(page, kHeading);
+  ASSERT_FALSE(section.empty()) << "the page has no section" << kHeading;
   struct Row {
     std::string_view name;
     std::string_view text;
@@ -103,11 +105,12 @@ TEST(ReadmeContract, CodeBlocksAreTheContractTexts) {
   }
 }
 
-TEST(ReadmeContract, NamesTheGuardSymbolsAndTheIndexBits) {
-  const std::string readme = ReadReadme();
-  ASSERT_FALSE(readme.empty()) << "cannot read " << SCENE_RESOLUTION_README;
-  const std::string section = Reflowed(ContractSection(readme));
-  ASSERT_FALSE(section.empty()) << "README.md has no section" << kHeading;
+TEST(ContractPage, NamesTheGuardSymbolsAndTheIndexBits) {
+  const std::string page = ReadPage();
+  ASSERT_FALSE(page.empty())
+      << "cannot read " << SCENE_RESOLUTION_CONTRACT_PAGE;
+  const std::string section = Reflowed(Section(page, kHeading));
+  ASSERT_FALSE(section.empty()) << "the page has no section" << kHeading;
   const int flag_bit = std::countr_zero(kSceneTextureGridFlag);
   const int first_grid_bit = std::countr_zero(kSceneTextureGridMask);
   const int last_grid_bit = 31 - std::countl_zero(kSceneTextureGridMask);
@@ -128,6 +131,43 @@ TEST(ReadmeContract, NamesTheGuardSymbolsAndTheIndexBits) {
   for (const std::string& text : wanted) {
     EXPECT_NE(section.find(text), std::string::npos)
         << "the section does not say " << text;
+  }
+}
+
+// `text` without the line feeds at either end: a block's lines.
+std::string_view Trimmed(std::string_view text) {
+  while (text.starts_with('\n')) text.remove_prefix(1);
+  while (text.ends_with('\n')) text.remove_suffix(1);
+  return text;
+}
+
+TEST(ContractPage, CodeBlocksAreWhatThePatchAdds) {
+  const std::string page = ReadPage();
+  ASSERT_FALSE(page.empty())
+      << "cannot read " << SCENE_RESOLUTION_CONTRACT_PAGE;
+  const std::string_view section = Section(page, kAddedHeading);
+  ASSERT_FALSE(section.empty()) << "the page has no section" << kAddedHeading;
+  struct Row {
+    std::string_view name;
+    std::string_view text;
+  };
+  const Row rows[] = {
+      {"kSceneResolutionPreamble", Trimmed(kSceneResolutionPreamble)},
+      {"kSceneSamplingHelper", kSceneSamplingHelper},
+      {"kSpecConstantsAccessor", Trimmed(kSpecConstantsAccessor)},
+  };
+  const std::vector<std::string_view> blocks = HlslBlocks(section);
+  ASSERT_EQ(blocks.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(blocks[i], rows[i].text)
+        << "block " << i + 1 << ", " << rows[i].name;
+  }
+  const std::string reflowed = Reflowed(section);
+  for (const std::string_view expression :
+       {kGuestPixelPosExpression, kScenePixelPosExpression}) {
+    EXPECT_NE(reflowed.find("`" + std::string(expression) + "`"),
+              std::string::npos)
+        << "the section does not name " << expression;
   }
 }
 
