@@ -96,12 +96,12 @@ int main() {
   const SceneSurfaceMapping frame{1280, 720, 853, 480};
   const std::optional<SceneFrameSurface> colour =
       sr::MapSceneFrameSurface(frame, 1280, 720);  // 853 x 480
-  const std::optional<SceneFrameSurface> depth =
-      sr::MapSceneFrameSurface(frame, 1280, 736);  // 853 x 491, padded
+  const std::optional<SceneFrameSurface> padded =
+      sr::MapSceneFrameSurface(frame, 1280, 736);  // 853 x 491
   const std::optional<SceneFrameSurface> bloom =
       sr::MapSceneFrameSurface(frame, 640, 360);  // 426 x 240
   // docs:end vk-surfaces
-  if (!colour || !depth || !bloom) return 1;
+  if (!colour || !padded || !bloom) return 1;
 
   // docs:begin vk-viewport
   // The guest's viewport and scissor, as vkCmdSetViewport() and
@@ -122,13 +122,13 @@ int main() {
   PrintScissor(*scissor);
 
   // docs:begin vk-copy
-  // Rows 700 to 720 of the colour target into the padded depth-sized
-  // target, in place, as vkCmdCopyImage() takes it.
+  // Rows 700 to 720 of the colour target into the target the guest padded
+  // to 736 rows, in place, as vkCmdCopyImage() takes it.
   const VkImageSubresourceLayers colour_layers{VK_IMAGE_ASPECT_COLOR_BIT, 0, 0,
                                                1};
-  const std::optional<VkImageCopy> copy =
-      sr::PlanSceneFrameVkImageCopy(frame, *colour, *depth, {0, 700, 1280, 720},
-                                    0, 700, colour_layers, colour_layers, &why);
+  const std::optional<VkImageCopy> copy = sr::PlanSceneFrameVkImageCopy(
+      frame, *colour, *padded, {0, 700, 1280, 720}, 0, 700, colour_layers,
+      colour_layers, &why);
   // vkCmdCopyImage(commands, colour_image, TRANSFER_SRC_OPTIMAL,
   //                padded_image, TRANSFER_DST_OPTIMAL, 1, &*copy);
   // docs:end vk-copy
