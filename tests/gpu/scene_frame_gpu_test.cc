@@ -333,8 +333,8 @@ class FrameBlitImageOnLavapipe : public FrameLavapipeTest {
 // vkCmdBlitImage, under the validation layer, of the 1280 x 720 colour
 // target of the frame at 1/2 (640 x 360 host pixels) onto a 640 x 360
 // target (320 x 180), 2:1 with whole source edges, nearest filtering. Each
-// destination host pixel holds exactly the owners of a source host pixel
-// at the image of its centre under the region. At 2:1 every such image is
+// destination host pixel holds exactly the owners of the source host pixel
+// at the image of its centre under the guest blit. At 2:1 every such image is
 // a source pixel edge, where Vulkan leaves the choice between the two
 // pixels beside it to the implementation's precision; either is exact.
 TEST_F(FrameBlitImageOnLavapipe, BlitHoldsTheSourceOwnersAtEachCentre) {
@@ -350,6 +350,8 @@ TEST_F(FrameBlitImageOnLavapipe, BlitHoldsTheSourceOwnersAtEachCentre) {
       PlanTargetBlit(blit, *colour, *half, 0, 1);
   ASSERT_TRUE(target_blit.has_value());
   const VkImageBlit& region = target_blit->region;
+  EXPECT_TRUE(region.srcOffsets[0].x == 0 && region.srcOffsets[0].y == 0 &&
+              region.dstOffsets[0].x == 0 && region.dstOffsets[0].y == 0);
   EXPECT_EQ(region.srcOffsets[1].x, 640);
   EXPECT_EQ(region.srcOffsets[1].y, 360);
   EXPECT_EQ(region.dstOffsets[1].x, 320);
@@ -360,19 +362,24 @@ TEST_F(FrameBlitImageOnLavapipe, BlitHoldsTheSourceOwnersAtEachCentre) {
       {{*colour, MakeFrameStrips(frame, *colour, false).draws}, {*half, {}}},
       {}, &pixels, {*target_blit}));
   // Whether destination host pixel p may hold guest owner `owner` on an
-  // axis: the image of its centre, s0 + (2 (p - d0) + 1) (s1 - s0) /
-  // (2 (d1 - d0)) source pixels, lies in the pixel `owner` owns, or on its
-  // edge.
-  const auto may_hold = [](std::int64_t p, std::int64_t s0, std::int64_t s1,
-                           std::int64_t d0, std::int64_t d1, float owner,
-                           std::uint32_t guest, std::uint32_t host) {
-    const std::int64_t numerator = (2 * (p - d0) + 1) * (s1 - s0);
-    const std::int64_t denominator = 2 * (d1 - d0);
-    const std::int64_t texel = s0 + numerator / denominator;
+  // axis: the image of its centre under the guest blit, sp (2 sl dp dw +
+  // ((2 p + 1) dq - 2 dp dl) sw) / (2 sq dp dw) source host pixels (source
+  // frame sp / sq, destination dp / dq, guest rects at sl and dl of extents
+  // sw and dw), lies in the pixel `owner` owns, or on its edge.
+  const auto may_hold = [](std::int64_t p, std::int64_t sp, std::int64_t sq,
+                           std::int64_t dp, std::int64_t dq, std::int64_t sl,
+                           std::int64_t sw, std::int64_t dl, std::int64_t dw,
+                           float owner) {
+    const std::int64_t numerator =
+        sp * (2 * sl * dp * dw + ((2 * p + 1) * dq - 2 * dp * dl) * sw);
+    const std::int64_t denominator = 2 * sq * dp * dw;
+    const std::int64_t texel = numerator / denominator;
     const auto owns = [&](std::int64_t t) {
-      return t >= 0 && t < host &&
-             owner == static_cast<float>(ExactOwner(
-                          static_cast<std::uint32_t>(t), guest, host));
+      return t >= 0 && t < sp &&
+             owner ==
+                 static_cast<float>(ExactOwner(static_cast<std::uint32_t>(t),
+                                               static_cast<std::uint32_t>(sq),
+                                               static_cast<std::uint32_t>(sp)));
     };
     return owns(texel) || (numerator % denominator == 0 && owns(texel - 1));
   };
@@ -384,12 +391,10 @@ TEST_F(FrameBlitImageOnLavapipe, BlitHoldsTheSourceOwnersAtEachCentre) {
           &pixels[1].targets[0][(std::size_t{y} * half->host_width + x) * 4];
       const bool right =
           texel[0] == 1.0f && texel[2] == 1.0f &&
-          may_hold(x, region.srcOffsets[0].x, region.srcOffsets[1].x,
-                   region.dstOffsets[0].x, region.dstOffsets[1].x, texel[1],
-                   frame.guest_width, frame.host_width) &&
-          may_hold(y, region.srcOffsets[0].y, region.srcOffsets[1].y,
-                   region.dstOffsets[0].y, region.dstOffsets[1].y, texel[3],
-                   frame.guest_height, frame.host_height);
+          may_hold(x, frame.host_width, frame.guest_width, frame.host_width,
+                   frame.guest_width, 0, 1280, 0, 640, texel[1]) &&
+          may_hold(y, frame.host_height, frame.guest_height, frame.host_height,
+                   frame.guest_height, 0, 720, 0, 360, texel[3]);
       wrong += right ? 0u : 1u;
       if (!right && first.empty()) {
         first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
