@@ -124,17 +124,19 @@ inline std::optional<std::int64_t> WholeSceneBlitSourceEdge(
 // as given. vkCmdBlitImage() takes integer source offsets, so a blit is
 // returned only when each source edge is a whole number as an exact
 // rational, not merely as a float: at 1/2, 1280 x 720 onto 640 x 360 reads
-// source columns 0 to 640 onto 0 to 320; at 2/3 it reads 0 to 852 onto 0 to
-// 426, but {0, 0, 1279, 720} onto {0, 0, 640, 360} does not. The region lies
-// inside both images. With VK_FILTER_NEAREST each destination host pixel
-// then holds the source host pixel at the image of its centre.
+// source columns 0 to 640 onto 0 to 320; at 853 x 480 it reads 0 to 852
+// onto 0 to 426, but {0, 0, 1279, 720} onto {0, 0, 640, 360} does not. The region lies
+// inside both images. At 2:1 every destination pixel centre falls on a
+// source pixel edge, so VK_FILTER_NEAREST reads either pixel beside it, as
+// the device rounds.
 //
 // Refuses what MapSceneFrameBlit() refuses, and then
 //   - kNotWholePixels when a source edge is not a whole number: draw
 //     instead, sampling at MapSceneFrameBlit()'s source edges;
 //   - kOutsideSurface when a whole source edge lies outside 0 to the source
-//     surface's host size, which rounding the destination edges can cause
-//     and Vulkan forbids.
+//     surface's host size, which Vulkan forbids and rounding the
+//     destination edges can cause: {0, 0, 2, 1} of a 2 x 1 surface at 1:1
+//     onto {0, 0, 2, 1} of one at 1/3 reads source columns 0 to 3.
 inline std::optional<VkImageBlit> MapSceneFrameVkImageBlit(
     const SceneSurfaceMapping& source_frame,
     const SceneFrameSurface& source_surface, const ScenePixelRect& source_rect,

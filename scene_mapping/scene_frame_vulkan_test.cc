@@ -22,7 +22,7 @@ namespace {
 
 using test::R;
 
-// A frame at 2/3 and its colour target, padded depth buffer and half-size
+// A frame at 853 x 480 and its colour target, padded depth buffer and half-size
 // target; a frame at 1/2 and its colour and half-size targets.
 constexpr SceneSurfaceMapping kFrame{1280, 720, 853, 480};
 constexpr SceneFrameSurface kColour{1280, 720, 853, 480};
@@ -356,7 +356,7 @@ TEST(MapSceneFrameVkImageBlit, GivesWholeSourceEdgesAndTheHostRect) {
         R(0, 0, 640, 360)},
        {{0, 0, 0}, {640, 360, 1}},
        {{0, 0, 0}, {320, 180, 1}}},
-      {"2:1 at 2/3: 853 columns onto 426 read 852",
+      {"2:1 at 853 x 480: 426 columns read 852",
        {kFrame, kColour, R(0, 0, 1280, 720), kFrame, kHalf, R(0, 0, 640, 360)},
        {{0, 0, 0}, {852, 480, 1}},
        {{0, 0, 0}, {426, 240, 1}}},
@@ -419,7 +419,7 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
     SceneFrameRefusal want;
   };
   const Row rows[] = {
-      {"2:1 at 2/3 from 1279 columns: 851.9 is not whole",
+      {"2:1 at 853 x 480 from 1279 columns: 851.33 is not whole",
        {kFrame, kColour, R(0, 0, 1279, 720), kFrame, kHalf, R(0, 0, 640, 360)},
        SceneFrameRefusal::kNotWholePixels},
       {"whole as floats, not as exact rationals",
