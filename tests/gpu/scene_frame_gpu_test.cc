@@ -2,10 +2,12 @@
 
 // Every surface of a frame on one host grid, on lavapipe's rasterizer: a
 // 1280 x 720 colour target and the 1280 x 736 depth buffer the guest padded
-// are drawn as guest strips through MapSceneFrameViewport() and clipped by
-// MapSceneFrameScissor(); copies planned by PlanSceneFrameCopy() run as
-// vkCmdCopyImage; blits draw through the destination's viewport with the
-// source positions of MapSceneFrameBlit() interpolated across it. Column
+// are drawn as guest strips through MapSceneFrameVkViewport() and clipped by
+// MapSceneFrameVkScissor(); copies planned by PlanSceneFrameVkImageCopy()
+// run as vkCmdCopyImage; blits draw through the destination's viewport with
+// the source positions of MapSceneFrameBlit() interpolated across it, or
+// where their source edges are whole run as vkCmdBlitImage as
+// MapSceneFrameVkImageBlit() maps them. Column
 // strips name their column in the first half of target 0 and row strips
 // their row in the second, so each host pixel holds its two owners.
 
