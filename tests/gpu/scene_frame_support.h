@@ -38,7 +38,7 @@ struct FrameStrips {
   bool refusals_agree = true;
 };
 
-// Strips through MapSceneFrameViewport() and MapSceneFrameScissor(); with
+// Strips through MapSceneFrameVkViewport() and MapSceneFrameVkScissor(); with
 // `flipped`, every viewport is its upright twin's Y flip {x, y + h, w, -h}.
 FrameStrips MakeFrameStrips(const SceneSurfaceMapping& frame,
                             const SceneFrameSurface& surface, bool flipped);
