@@ -24,6 +24,19 @@ install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_mapping.h"
   "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_contract_numbers.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
 
+# The Vulkan adapter, where the build has it, in an export file of its own:
+# the package's config file loads it only for a project that has Vulkan's
+# headers (see SceneResolutionConfig.cmake.in).
+if(TARGET scene_resolution_frame_vulkan)
+  install(TARGETS scene_resolution_frame_vulkan EXPORT SceneResolutionVulkanTargets)
+  install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame_vulkan.h"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
+  install(EXPORT SceneResolutionVulkanTargets
+    NAMESPACE SceneResolution::
+    FILE SceneResolutionVulkanTargets.cmake
+    DESTINATION "${SCENE_RESOLUTION_INSTALL_CMAKEDIR}")
+endif()
+
 # A program for users to run, not something to link or call from CMake.
 install(TARGETS scene_mapping_check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 

@@ -49,10 +49,9 @@ std::string MappingName(const ::testing::TestParamInfo<NamedMapping>& info) {
 
 QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height) {
   QuadDraw draw;
-  draw.viewport_width = static_cast<float>(width);
-  draw.viewport_height = static_cast<float>(height);
-  draw.scissor_width = width;
-  draw.scissor_height = height;
+  draw.viewport.width = static_cast<float>(width);
+  draw.viewport.height = static_cast<float>(height);
+  draw.scissor.extent = {width, height};
   return draw;
 }
 

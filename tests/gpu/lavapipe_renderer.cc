@@ -386,17 +386,12 @@ void RecordPass(VkCommandBuffer commands, const Pass& pass) {
                           static_cast<std::uint32_t>(pass.sets.size()),
                           pass.sets.data(), 0, nullptr);
   for (const QuadDraw& draw : pass.setup->draws) {
-    const VkViewport viewport = {draw.viewport_x,     draw.viewport_y,
-                                 draw.viewport_width, draw.viewport_height,
-                                 draw.min_depth,      draw.max_depth};
-    const VkRect2D scissor = {{draw.scissor_x, draw.scissor_y},
-                              {draw.scissor_width, draw.scissor_height}};
     const QuadPushConstants push = {
         draw.draw_index,
         draw.depth,
         {draw.source[0], draw.source[1], draw.source[2], draw.source[3]}};
-    vkCmdSetViewport(commands, 0, 1, &viewport);
-    vkCmdSetScissor(commands, 0, 1, &scissor);
+    vkCmdSetViewport(commands, 0, 1, &draw.viewport);
+    vkCmdSetScissor(commands, 0, 1, &draw.scissor);
     vkCmdPushConstants(commands, pass.layout, VK_SHADER_STAGE_VERTEX_BIT, 0,
                        sizeof(push), &push);
     vkCmdDraw(commands, 4, 1, 0, 0);
@@ -422,57 +417,71 @@ void RecordPass(VkCommandBuffer commands, const Pass& pass) {
   }
 }
 
-// The copy's source and destination, or false when it names a missing pass
-// or target, one image twice, or two formats.
-bool ResolveCopy(const std::vector<Pass>& passes, const TargetCopy& copy,
-                 const Target** source, const Target** dest,
-                 std::string* error) {
-  if (copy.source_pass >= passes.size() || copy.dest_pass >= passes.size() ||
-      copy.source_target >= passes[copy.source_pass].targets.size() ||
-      copy.dest_target >= passes[copy.dest_pass].targets.size()) {
-    *error = "a copy names a pass or target the frame does not have";
+// The source and destination of a copy or blit, or false when it names a
+// missing pass or target, one image twice, or two formats.
+template <typename Transfer>
+bool ResolveTransfer(const std::vector<Pass>& passes, const Transfer& transfer,
+                     const Target** source, const Target** dest,
+                     std::string* error) {
+  if (transfer.source_pass >= passes.size() ||
+      transfer.dest_pass >= passes.size() ||
+      transfer.source_target >= passes[transfer.source_pass].targets.size() ||
+      transfer.dest_target >= passes[transfer.dest_pass].targets.size()) {
+    *error = "a copy or blit names a pass or target the frame does not have";
     return false;
   }
-  *source = &passes[copy.source_pass].targets[copy.source_target];
-  *dest = &passes[copy.dest_pass].targets[copy.dest_target];
+  *source = &passes[transfer.source_pass].targets[transfer.source_target];
+  *dest = &passes[transfer.dest_pass].targets[transfer.dest_target];
   if ((*source)->image == (*dest)->image) {
-    *error = "a copy within one image";
+    *error = "a copy or blit within one image";
     return false;
   }
   if ((*source)->format != (*dest)->format) {
-    *error = "a copy between targets of different formats";
+    *error = "a copy or blit between targets of different formats";
     return false;
   }
   return true;
 }
 
-// Each copy with its destination in TRANSFER_DST, back to TRANSFER_SRC after.
-bool RecordCopies(VkCommandBuffer commands, const std::vector<Pass>& passes,
-                  const std::vector<TargetCopy>& copies, std::string* error) {
-  for (const TargetCopy& copy : copies) {
-    const Target* source = nullptr;
-    const Target* dest = nullptr;
-    if (!ResolveCopy(passes, copy, &source, &dest, error)) return false;
-    Transition(commands, dest->image, dest->aspect,
+// Each copy, then each blit, with its destination in TRANSFER_DST, back to
+// TRANSFER_SRC after.
+bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
+                     const std::vector<TargetCopy>& copies,
+                     const std::vector<TargetBlit>& blits, std::string* error) {
+  const auto around = [commands](const Target& dest, auto record) {
+    Transition(commands, dest.image, dest.aspect,
                VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT,
                VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                VK_PIPELINE_STAGE_TRANSFER_BIT);
-    VkImageCopy region{};
-    region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.srcOffset = {copy.source_x, copy.source_y, 0};
-    region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.dstOffset = {copy.dest_x, copy.dest_y, 0};
-    region.extent = {copy.width, copy.height, 1};
-    vkCmdCopyImage(commands, source->image,
-                   VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dest->image,
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-    Transition(commands, dest->image, dest->aspect,
+    record();
+    Transition(commands, dest.image, dest.aspect,
                VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
                VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+  };
+  for (const TargetCopy& copy : copies) {
+    const Target* source = nullptr;
+    const Target* dest = nullptr;
+    if (!ResolveTransfer(passes, copy, &source, &dest, error)) return false;
+    around(*dest, [&] {
+      vkCmdCopyImage(commands, source->image,
+                     VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dest->image,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy.region);
+    });
+  }
+  for (const TargetBlit& blit : blits) {
+    const Target* source = nullptr;
+    const Target* dest = nullptr;
+    if (!ResolveTransfer(passes, blit, &source, &dest, error)) return false;
+    around(*dest, [&] {
+      vkCmdBlitImage(commands, source->image,
+                     VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dest->image,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit.region,
+                     blit.filter);
+    });
   }
   return true;
 }
@@ -578,7 +587,8 @@ bool LavapipeRenderer::Render(const RenderPassSetup& setup,
 bool LavapipeRenderer::RenderFrame(const std::vector<RenderPassSetup>& setups,
                                    const std::vector<TargetCopy>& copies,
                                    std::vector<PassPixels>* pixels,
-                                   std::string* error) {
+                                   std::string* error,
+                                   const std::vector<TargetBlit>& blits) {
   State& s = *state_;
   s.ReleaseFrame();
   struct ReleaseAtExit {
@@ -593,7 +603,7 @@ bool LavapipeRenderer::RenderFrame(const std::vector<RenderPassSetup>& setups,
   VkCommandBuffer commands = VK_NULL_HANDLE;
   if (!BeginCommands(s, &commands, error)) return false;
   for (const Pass& pass : passes) RecordPass(commands, pass);
-  if (!RecordCopies(commands, passes, copies, error)) return false;
+  if (!RecordTransfers(commands, passes, copies, blits, error)) return false;
   RecordReadback(commands, passes);
   SCENE_VK(vkEndCommandBuffer(commands));
   return Submit(s, commands, error) && ReadBack(s, passes, pixels, error);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <vulkan/vulkan_core.h>
+
 #include "scene_mapping/scene_resolution_constants.h"
 
 namespace scene_resolution::gpu {
@@ -34,20 +36,13 @@ using SpirvCode = std::vector<std::uint32_t>;
 bool ReadSpirvFile(const std::string& path, SpirvCode* code,
                    std::string* error);
 
-// One quad covering its viewport exactly, clipped by its scissor. The
-// vertex shader receives QuadPushConstants.
+// One quad covering its viewport exactly, clipped by its scissor, both
+// given to vkCmdSetViewport() and vkCmdSetScissor() as they are. The vertex
+// shader receives QuadPushConstants.
 struct QuadDraw {
-  float viewport_x = 0;
-  float viewport_y = 0;
-  float viewport_width = 0;
-  float viewport_height = 0;
-  std::int32_t scissor_x = 0;
-  std::int32_t scissor_y = 0;
-  std::uint32_t scissor_width = 0;
-  std::uint32_t scissor_height = 0;
+  VkViewport viewport{0, 0, 0, 0, 0, 1};  // depth range in either order
+  VkRect2D scissor{};
   std::uint32_t draw_index = 0;
-  float min_depth = 0;  // the viewport's depth range, either order
-  float max_depth = 1;
   float depth = 0;  // the quad's z, before the depth range
   // The quad's source position at its left, top, right and bottom edges,
   // interpolated across it (a blit's texture coordinates).
@@ -97,19 +92,24 @@ struct PassPixels {
   TargetPixels depth;
 };
 
-// vkCmdCopyImage of a rect from one pass's colour target into another's,
+// vkCmdCopyImage of `region` from one pass's colour target into another's,
 // after every pass of the frame has drawn, in list order.
 struct TargetCopy {
   std::uint32_t source_pass = 0;
   std::uint32_t source_target = 0;
   std::uint32_t dest_pass = 0;
   std::uint32_t dest_target = 0;
-  std::int32_t source_x = 0;
-  std::int32_t source_y = 0;
-  std::int32_t dest_x = 0;
-  std::int32_t dest_y = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  VkImageCopy region{};
+};
+
+// vkCmdBlitImage of `region` with `filter`, the same way, after the copies.
+struct TargetBlit {
+  std::uint32_t source_pass = 0;
+  std::uint32_t source_target = 0;
+  std::uint32_t dest_pass = 0;
+  std::uint32_t dest_target = 0;
+  VkImageBlit region{};
+  VkFilter filter = VK_FILTER_NEAREST;
 };
 
 class LavapipeRenderer {
@@ -130,14 +130,16 @@ class LavapipeRenderer {
   bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels,
               std::string* error);
 
-  // Renders `passes` in order, then does `copies`, and reads back every
-  // target into one PassPixels per pass. False with a reason when a Vulkan
-  // call fails or a copy names a missing pass or target, copies within one
-  // image, or formats that differ; the copy rects themselves are Vulkan's to
-  // judge (the validation layer reports one that leaves its images).
+  // Renders `passes` in order, then does `copies`, then `blits`, and reads
+  // back every target into one PassPixels per pass. False with a reason
+  // when a Vulkan call fails or a copy or blit names a missing pass or
+  // target, works within one image, or between formats that differ; the
+  // regions themselves are Vulkan's to judge (the validation layer reports
+  // one that leaves its images).
   bool RenderFrame(const std::vector<RenderPassSetup>& passes,
                    const std::vector<TargetCopy>& copies,
-                   std::vector<PassPixels>* pixels, std::string* error);
+                   std::vector<PassPixels>* pixels, std::string* error,
+                   const std::vector<TargetBlit>& blits = {});
 
   // Validation messages so far, one per line.
   const std::string& validation_messages() const;

@@ -93,16 +93,13 @@ std::vector<QuadDraw> MakeTileDraws(const SceneSurfaceMapping& mapping,
       }
       if (!scissor.has_value() || !viewport.has_value()) continue;
       QuadDraw draw;
-      draw.viewport_x = viewport->x;
-      draw.viewport_y = viewport->y;
-      draw.viewport_width = viewport->width;
-      draw.viewport_height = viewport->height;
-      draw.scissor_x = scissor->left;
-      draw.scissor_y = scissor->top;
-      draw.scissor_width =
-          static_cast<std::uint32_t>(scissor->right - scissor->left);
-      draw.scissor_height =
-          static_cast<std::uint32_t>(scissor->bottom - scissor->top);
+      draw.viewport = {viewport->x,         viewport->y,
+                       viewport->width,     viewport->height,
+                       viewport->min_depth, viewport->max_depth};
+      draw.scissor = {
+          {scissor->left, scissor->top},
+          {static_cast<std::uint32_t>(scissor->right - scissor->left),
+           static_cast<std::uint32_t>(scissor->bottom - scissor->top)}};
       draw.draw_index = ty * grid.tiles_x + tx;
       draws.push_back(draw);
     }

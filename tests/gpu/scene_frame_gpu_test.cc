@@ -2,10 +2,12 @@
 
 // Every surface of a frame on one host grid, on lavapipe's rasterizer: a
 // 1280 x 720 colour target and the 1280 x 736 depth buffer the guest padded
-// are drawn as guest strips through MapSceneFrameViewport() and clipped by
-// MapSceneFrameScissor(); copies planned by PlanSceneFrameCopy() run as
-// vkCmdCopyImage; blits draw through the destination's viewport with the
-// source positions of MapSceneFrameBlit() interpolated across it. Column
+// are drawn as guest strips through MapSceneFrameVkViewport() and clipped by
+// MapSceneFrameVkScissor(); copies planned by PlanSceneFrameVkImageCopy()
+// run as vkCmdCopyImage; blits draw through the destination's viewport with
+// the source positions of MapSceneFrameBlit() interpolated across it, or
+// where their source edges are whole run as vkCmdBlitImage as
+// MapSceneFrameVkImageBlit() maps them. Column
 // strips name their column in the first half of target 0 and row strips
 // their row in the second, so each host pixel holds its two owners.
 
@@ -67,9 +69,10 @@ class FrameOnLavapipe : public FrameLavapipeTest,
     for (const FrameCopyRequest& request : requests) {
       const bool to_padded =
           request.direction == FrameCopyRequest::kColourToPadded;
-      const std::optional<ScenePixelCopyPlan> plan = PlanSceneFrameCopy(
+      const std::optional<TargetCopy> plan = PlanTargetCopy(
           frame, to_padded ? colour_ : padded_, to_padded ? padded_ : colour_,
-          request.rect, request.dest_x, request.dest_y);
+          {request.rect, request.dest_x, request.dest_y}, to_padded ? 0u : 1u,
+          to_padded ? 1u : 0u);
       const bool same_place = request.rect.left == request.dest_x &&
                               request.rect.top == request.dest_y;
       EXPECT_TRUE(plan.has_value() || !same_place)
@@ -77,8 +80,7 @@ class FrameOnLavapipe : public FrameLavapipeTest,
           << request.rect.top << ", " << request.rect.right << ", "
           << request.rect.bottom << "} refused";
       if (!plan.has_value()) continue;
-      copies.push_back(
-          ToTargetCopy(*plan, to_padded ? 0u : 1u, to_padded ? 1u : 0u));
+      copies.push_back(*plan);
       moves[to_padded ? 1 : 0].push_back(
           {request.rect, request.dest_x, request.dest_y});
     }
@@ -239,9 +241,9 @@ TEST_P(FrameOnLavapipe, FlippedViewportMirrorsTheUprightImage) {
   const std::optional<QuadDraw> flipped =
       ImageDraw(frame, colour_, {0, 720, 1280, -720, 0, 1});
   ASSERT_TRUE(upright.has_value() && flipped.has_value());
-  EXPECT_EQ(flipped->viewport_y,
-            upright->viewport_y + upright->viewport_height);
-  EXPECT_EQ(flipped->viewport_height, -upright->viewport_height);
+  EXPECT_EQ(flipped->viewport.y,
+            upright->viewport.y + upright->viewport.height);
+  EXPECT_EQ(flipped->viewport.height, -upright->viewport.height);
   std::vector<PassPixels> pixels;
   ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
       frame, {{colour_, {*upright}}, {colour_, {*flipped}}}, {}, &pixels));
@@ -325,6 +327,89 @@ TEST_F(FrameBlitOnLavapipe, BlitsBetweenFramesSampleAtTheExactPositions) {
   }
 }
 
+class FrameBlitImageOnLavapipe : public FrameLavapipeTest {
+ protected:
+  FrameBlitImageOnLavapipe() : FrameLavapipeTest(true) {}
+};
+
+// vkCmdBlitImage, under the validation layer, of the 1280 x 720 colour
+// target of the frame at 1/2 (640 x 360 host pixels) onto a 640 x 360
+// target (320 x 180), 2:1 with whole source edges, nearest filtering. Each
+// destination host pixel holds exactly the owners of the source host pixel
+// at the image of its centre under the guest blit. At 2:1 every such image is
+// a source pixel edge, where Vulkan leaves the choice between the two
+// pixels beside it to the implementation's precision; either is exact.
+TEST_F(FrameBlitImageOnLavapipe, BlitHoldsTheSourceOwnersAtEachCentre) {
+  const SceneSurfaceMapping frame{1280, 720, 640, 360};
+  const std::optional<SceneFrameSurface> colour =
+      MapSceneFrameSurface(frame, 1280, 720);
+  const std::optional<SceneFrameSurface> half =
+      MapSceneFrameSurface(frame, 640, 360);
+  ASSERT_TRUE(colour.has_value() && half.has_value());
+  const BlitCase blit{frame, {0, 0, 1280, 720}, frame, 640,
+                      360,   {0, 0, 640, 360}};
+  const std::optional<TargetBlit> target_blit =
+      PlanTargetBlit(blit, *colour, *half, 0, 1);
+  ASSERT_TRUE(target_blit.has_value());
+  const VkImageBlit& region = target_blit->region;
+  EXPECT_TRUE(region.srcOffsets[0].x == 0 && region.srcOffsets[0].y == 0 &&
+              region.dstOffsets[0].x == 0 && region.dstOffsets[0].y == 0);
+  EXPECT_EQ(region.srcOffsets[1].x, 640);
+  EXPECT_EQ(region.srcOffsets[1].y, 360);
+  EXPECT_EQ(region.dstOffsets[1].x, 320);
+  EXPECT_EQ(region.dstOffsets[1].y, 180);
+  std::vector<PassPixels> pixels;
+  ASSERT_NO_FATAL_FAILURE(RenderFramePasses(
+      frame,
+      {{*colour, MakeFrameStrips(frame, *colour, false).draws}, {*half, {}}},
+      {}, &pixels, {*target_blit}));
+  // Whether destination host pixel p may hold guest owner `owner` on an
+  // axis: the image of its centre under the guest blit, sp (2 sl dp dw +
+  // ((2 p + 1) dq - 2 dp dl) sw) / (2 sq dp dw) source host pixels (source
+  // frame sp / sq, destination dp / dq, guest rects at sl and dl of extents
+  // sw and dw), lies in the pixel `owner` owns, or on its edge.
+  const auto may_hold = [](std::int64_t p, std::int64_t sp, std::int64_t sq,
+                           std::int64_t dp, std::int64_t dq, std::int64_t sl,
+                           std::int64_t sw, std::int64_t dl, std::int64_t dw,
+                           float owner) {
+    const std::int64_t numerator =
+        sp * (2 * sl * dp * dw + ((2 * p + 1) * dq - 2 * dp * dl) * sw);
+    const std::int64_t denominator = 2 * sq * dp * dw;
+    const std::int64_t texel = numerator / denominator;
+    const auto owns = [&](std::int64_t t) {
+      return t >= 0 && t < sp &&
+             owner ==
+                 static_cast<float>(ExactOwner(static_cast<std::uint32_t>(t),
+                                               static_cast<std::uint32_t>(sq),
+                                               static_cast<std::uint32_t>(sp)));
+    };
+    return owns(texel) || (numerator % denominator == 0 && owns(texel - 1));
+  };
+  std::uint64_t wrong = 0;
+  std::string first;
+  for (std::uint32_t y = 0; y < half->host_height; ++y) {
+    for (std::uint32_t x = 0; x < half->host_width; ++x) {
+      const float* texel =
+          &pixels[1].targets[0][(std::size_t{y} * half->host_width + x) * 4];
+      const bool right =
+          texel[0] == 1.0f && texel[2] == 1.0f &&
+          may_hold(x, frame.host_width, frame.guest_width, frame.host_width,
+                   frame.guest_width, 0, 1280, 0, 640, texel[1]) &&
+          may_hold(y, frame.host_height, frame.guest_height, frame.host_height,
+                   frame.guest_height, 0, 720, 0, 360, texel[3]);
+      wrong += right ? 0u : 1u;
+      if (!right && first.empty()) {
+        first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                "): column strips " + std::to_string(texel[0]) + " naming " +
+                std::to_string(texel[1]) + ", row strips " +
+                std::to_string(texel[2]) + " naming " +
+                std::to_string(texel[3]);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << first;
+}
+
 class FrameUnderValidation : public FrameLavapipeTest {
  protected:
   FrameUnderValidation() : FrameLavapipeTest(true) {}
@@ -342,8 +427,8 @@ TEST_F(FrameUnderValidation, FrameReportsNoMessage) {
   const std::optional<SceneFrameSurface> half =
       MapSceneFrameSurface(frame, 640, 360);
   ASSERT_TRUE(colour.has_value() && padded.has_value() && half.has_value());
-  const std::optional<ScenePixelCopyPlan> plan =
-      PlanSceneFrameCopy(frame, *colour, *padded, {0, 700, 640, 720}, 0, 700);
+  const std::optional<TargetCopy> plan = PlanTargetCopy(
+      frame, *colour, *padded, {{0, 700, 640, 720}, 0, 700}, 0, 1);
   const std::optional<std::vector<QuadDraw>> depth_draws =
       ReversedDepthDraws(frame, *padded);
   const std::optional<SceneFrameBlit> blit =
@@ -359,7 +444,7 @@ TEST_F(FrameUnderValidation, FrameReportsNoMessage) {
        {*padded, MakeFrameStrips(frame, *padded, true).draws},
        {*padded, *depth_draws, DepthTarget{0.0f, DepthCompare::Greater}},
        {*half, {*blit_draw}}},
-      {ToTargetCopy(*plan, 0, 1)}, &pixels));
+      {*plan}, &pixels));
   const OwnerFaults moved = FindOwnerFaults(
       pixels[1].targets[0], frame, *padded, {{{0, 700, 640, 720}, 0, 700}});
   EXPECT_EQ(moved.wrong_owner, 0u) << moved.first;

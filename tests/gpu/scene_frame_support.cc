@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_vulkan.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_resolution_constants.h"
 #include "tests/gpu/gpu_test_support.h"
@@ -41,31 +42,21 @@ SceneViewport Viewport(std::uint32_t x, std::uint32_t y, std::int64_t width,
           1.0f};
 }
 
-bool Empty(const ScenePixelRect& rect) {
-  return rect.left >= rect.right || rect.top >= rect.bottom;
-}
+// The adapter gives an empty scissor a zero extent.
+bool Empty(const VkRect2D& scissor) { return scissor.extent.width == 0; }
 
-QuadDraw MakeDraw(const SceneViewport& viewport, const ScenePixelRect& scissor,
+QuadDraw MakeDraw(const VkViewport& viewport, const VkRect2D& scissor,
                   std::uint32_t index) {
   QuadDraw draw;
-  draw.viewport_x = viewport.x;
-  draw.viewport_y = viewport.y;
-  draw.viewport_width = viewport.width;
-  draw.viewport_height = viewport.height;
-  draw.min_depth = viewport.min_depth;
-  draw.max_depth = viewport.max_depth;
-  draw.scissor_x = scissor.left;
-  draw.scissor_y = scissor.top;
-  draw.scissor_width = static_cast<std::uint32_t>(scissor.right - scissor.left);
-  draw.scissor_height =
-      static_cast<std::uint32_t>(scissor.bottom - scissor.top);
+  draw.viewport = viewport;
+  draw.scissor = scissor;
   draw.draw_index = index;
   return draw;
 }
 
 // Adds the strip of `scissor` and `viewport` unless the scissor is empty.
-void AddStrip(const std::optional<ScenePixelRect>& scissor,
-              const std::optional<SceneViewport>& viewport, std::uint32_t index,
+void AddStrip(const std::optional<VkRect2D>& scissor,
+              const std::optional<VkViewport>& viewport, std::uint32_t index,
               FrameStrips* strips) {
   if (!scissor.has_value()) {
     strips->refusals_agree = false;
@@ -75,6 +66,20 @@ void AddStrip(const std::optional<ScenePixelRect>& scissor,
   if (Empty(*scissor) || !viewport.has_value()) return;
   strips->draws.push_back(MakeDraw(*viewport, *scissor, index));
 }
+
+// The per-surface strips' own conversion: no adapter maps them.
+QuadDraw MakeSurfaceDraw(const SceneViewport& viewport,
+                         const ScenePixelRect& scissor, std::uint32_t index) {
+  return MakeDraw({viewport.x, viewport.y, viewport.width, viewport.height,
+                   viewport.min_depth, viewport.max_depth},
+                  {{scissor.left, scissor.top},
+                   {static_cast<std::uint32_t>(scissor.right - scissor.left),
+                    static_cast<std::uint32_t>(scissor.bottom - scissor.top)}},
+                  index);
+}
+
+constexpr VkImageSubresourceLayers kColourLayers{VK_IMAGE_ASPECT_COLOR_BIT, 0,
+                                                 0, 1};
 
 // The exact source position, per axis, of destination host coordinate
 // twice_e / 2: sp (sl dp dw + (E dq - dp dl) sw) / (sq dp dw). Exact in 64
@@ -110,14 +115,14 @@ FrameStrips MakeFrameStrips(const SceneSurfaceMapping& frame,
     const SceneViewport viewport =
         flipped ? Viewport(c, height, 1, -std::int64_t{height})
                 : Viewport(c, 0, 1, height);
-    AddStrip(MapSceneFrameScissor(frame, surface, Rect(c, 0, c + 1, height)),
-             MapSceneFrameViewport(frame, viewport), c, &strips);
+    AddStrip(MapSceneFrameVkScissor(frame, surface, Rect(c, 0, c + 1, height)),
+             MapSceneFrameVkViewport(frame, viewport), c, &strips);
   }
   for (std::uint32_t r = 0; r < height; ++r) {
     const SceneViewport viewport =
         flipped ? Viewport(0, r + 1, width, -1) : Viewport(0, r, width, 1);
-    AddStrip(MapSceneFrameScissor(frame, surface, Rect(0, r, width, r + 1)),
-             MapSceneFrameViewport(frame, viewport), kRowStrip | r, &strips);
+    AddStrip(MapSceneFrameVkScissor(frame, surface, Rect(0, r, width, r + 1)),
+             MapSceneFrameVkViewport(frame, viewport), kRowStrip | r, &strips);
   }
   return strips;
 }
@@ -136,7 +141,7 @@ FrameStrips MakeSurfaceStrips(const SceneSurfaceMapping& mapping) {
       strips.refusals_agree = false;
     }
     if (scissor.has_value() && snapped.has_value()) {
-      strips.draws.push_back(MakeDraw(*snapped, *scissor, index));
+      strips.draws.push_back(MakeSurfaceDraw(*snapped, *scissor, index));
     }
   };
   for (std::uint32_t c = 0; c < width; ++c) {
@@ -151,9 +156,9 @@ FrameStrips MakeSurfaceStrips(const SceneSurfaceMapping& mapping) {
 std::optional<QuadDraw> ImageDraw(const SceneSurfaceMapping& frame,
                                   const SceneFrameSurface& surface,
                                   const SceneViewport& viewport) {
-  const std::optional<SceneViewport> mapped =
-      MapSceneFrameViewport(frame, viewport);
-  const std::optional<ScenePixelRect> scissor = MapSceneFrameScissor(
+  const std::optional<VkViewport> mapped =
+      MapSceneFrameVkViewport(frame, viewport);
+  const std::optional<VkRect2D> scissor = MapSceneFrameVkScissor(
       frame, surface, Rect(0, 0, surface.guest_width, surface.guest_height));
   if (!mapped.has_value() || !scissor.has_value()) return std::nullopt;
   QuadDraw draw = MakeDraw(*mapped, *scissor, 0);
@@ -173,10 +178,10 @@ std::optional<QuadDraw> BlitDraw(const SceneSurfaceMapping& dest_frame,
       static_cast<float>(dest_rect.bottom - dest_rect.top),
       0.0f,
       1.0f};
-  const std::optional<SceneViewport> viewport =
-      MapSceneFrameViewport(dest_frame, guest);
-  const std::optional<ScenePixelRect> scissor =
-      MapSceneFrameScissor(dest_frame, surface, dest_rect);
+  const std::optional<VkViewport> viewport =
+      MapSceneFrameVkViewport(dest_frame, guest);
+  const std::optional<VkRect2D> scissor =
+      MapSceneFrameVkScissor(dest_frame, surface, dest_rect);
   if (!viewport.has_value() || !scissor.has_value()) return std::nullopt;
   QuadDraw draw = MakeDraw(*viewport, *scissor, 0);
   draw.source[0] = blit.source_left;
@@ -195,10 +200,10 @@ std::optional<std::vector<QuadDraw>> ReversedDepthDraws(
     SceneViewport viewport = Viewport(0, r, width, 1);
     viewport.min_depth = 1.0f;
     viewport.max_depth = 0.0f;
-    const std::optional<ScenePixelRect> scissor =
-        MapSceneFrameScissor(frame, surface, Rect(0, r, width, r + 1));
-    const std::optional<SceneViewport> mapped =
-        MapSceneFrameViewport(frame, viewport);
+    const std::optional<VkRect2D> scissor =
+        MapSceneFrameVkScissor(frame, surface, Rect(0, r, width, r + 1));
+    const std::optional<VkViewport> mapped =
+        MapSceneFrameVkViewport(frame, viewport);
     if (!scissor.has_value() || Empty(*scissor) || !mapped.has_value()) {
       continue;
     }
@@ -208,29 +213,46 @@ std::optional<std::vector<QuadDraw>> ReversedDepthDraws(
   SceneViewport full = Viewport(0, 0, width, height);
   full.min_depth = 1.0f;
   full.max_depth = 0.0f;
-  const std::optional<ScenePixelRect> scissor =
-      MapSceneFrameScissor(frame, surface, Rect(0, 0, width, height));
-  const std::optional<SceneViewport> mapped =
-      MapSceneFrameViewport(frame, full);
+  const std::optional<VkRect2D> scissor =
+      MapSceneFrameVkScissor(frame, surface, Rect(0, 0, width, height));
+  const std::optional<VkViewport> mapped = MapSceneFrameVkViewport(frame, full);
   if (!scissor.has_value() || !mapped.has_value()) return std::nullopt;
   draws.push_back(MakeDraw(*mapped, *scissor, 0));
   draws.back().depth = 1.0f;
   return draws;
 }
 
-TargetCopy ToTargetCopy(const ScenePixelCopyPlan& plan,
-                        std::uint32_t source_pass, std::uint32_t dest_pass) {
+std::optional<TargetCopy> PlanTargetCopy(const SceneSurfaceMapping& frame,
+                                         const SceneFrameSurface& source,
+                                         const SceneFrameSurface& dest,
+                                         const GuestCopy& guest,
+                                         std::uint32_t source_pass,
+                                         std::uint32_t dest_pass) {
+  const std::optional<VkImageCopy> region =
+      PlanSceneFrameVkImageCopy(frame, source, dest, guest.rect, guest.dest_x,
+                                guest.dest_y, kColourLayers, kColourLayers);
+  if (!region.has_value()) return std::nullopt;
   TargetCopy copy;
   copy.source_pass = source_pass;
   copy.dest_pass = dest_pass;
-  copy.source_x = plan.source.left;
-  copy.source_y = plan.source.top;
-  copy.dest_x = plan.dest_x;
-  copy.dest_y = plan.dest_y;
-  copy.width = static_cast<std::uint32_t>(plan.source.right - plan.source.left);
-  copy.height =
-      static_cast<std::uint32_t>(plan.source.bottom - plan.source.top);
+  copy.region = *region;
   return copy;
+}
+
+std::optional<TargetBlit> PlanTargetBlit(const BlitCase& blit,
+                                         const SceneFrameSurface& source,
+                                         const SceneFrameSurface& dest,
+                                         std::uint32_t source_pass,
+                                         std::uint32_t dest_pass) {
+  const std::optional<VkImageBlit> region = MapSceneFrameVkImageBlit(
+      blit.source_frame, source, blit.source_rect, blit.dest_frame, dest,
+      blit.dest_rect, kColourLayers, kColourLayers);
+  if (!region.has_value()) return std::nullopt;
+  TargetBlit target_blit;
+  target_blit.source_pass = source_pass;
+  target_blit.dest_pass = dest_pass;
+  target_blit.region = *region;
+  return target_blit;
 }
 
 OwnerFaults FindOwnerFaults(const TargetPixels& owners,
@@ -372,10 +394,10 @@ void FrameLavapipeTest::SetUp() {
   frame_pixel_ = LoadShader("scene_frame_pass");
 }
 
-void FrameLavapipeTest::RenderFramePasses(const SceneSurfaceMapping& frame,
-                                          const std::vector<FramePass>& passes,
-                                          const std::vector<TargetCopy>& copies,
-                                          std::vector<PassPixels>* pixels) {
+void FrameLavapipeTest::RenderFramePasses(
+    const SceneSurfaceMapping& frame, const std::vector<FramePass>& passes,
+    const std::vector<TargetCopy>& copies, std::vector<PassPixels>* pixels,
+    const std::vector<TargetBlit>& blits) {
   const std::optional<SceneResolutionConstants> constants =
       MakeSceneResolutionConstants(frame);
   ASSERT_TRUE(constants.has_value());
@@ -394,7 +416,8 @@ void FrameLavapipeTest::RenderFramePasses(const SceneSurfaceMapping& frame,
     setups.push_back(std::move(setup));
   }
   std::string error;
-  ASSERT_TRUE(renderer_->RenderFrame(setups, copies, pixels, &error)) << error;
+  ASSERT_TRUE(renderer_->RenderFrame(setups, copies, pixels, &error, blits))
+      << error;
   ASSERT_EQ(pixels->size(), passes.size());
 }
 
@@ -409,11 +432,11 @@ void FrameLavapipeTest::CheckBlit(const BlitCase& blit, BlitResult* result) {
   ASSERT_TRUE(draw.has_value());
   const ScenePixelRect& dest = mapped->dest;
   // The viewport's edges are the blit's, or the interpolation is off.
-  EXPECT_EQ(draw->viewport_x, static_cast<float>(dest.left));
-  EXPECT_EQ(draw->viewport_y, static_cast<float>(dest.top));
-  EXPECT_EQ(draw->viewport_x + draw->viewport_width,
+  EXPECT_EQ(draw->viewport.x, static_cast<float>(dest.left));
+  EXPECT_EQ(draw->viewport.y, static_cast<float>(dest.top));
+  EXPECT_EQ(draw->viewport.x + draw->viewport.width,
             static_cast<float>(dest.right));
-  EXPECT_EQ(draw->viewport_y + draw->viewport_height,
+  EXPECT_EQ(draw->viewport.y + draw->viewport.height,
             static_cast<float>(dest.bottom));
   std::vector<PassPixels> pixels;
   ASSERT_NO_FATAL_FAILURE(RenderFramePasses(

@@ -38,7 +38,7 @@ struct FrameStrips {
   bool refusals_agree = true;
 };
 
-// Strips through MapSceneFrameViewport() and MapSceneFrameScissor(); with
+// Strips through MapSceneFrameVkViewport() and MapSceneFrameVkScissor(); with
 // `flipped`, every viewport is its upright twin's Y flip {x, y + h, w, -h}.
 FrameStrips MakeFrameStrips(const SceneSurfaceMapping& frame,
                             const SceneFrameSurface& surface, bool flipped);
@@ -85,9 +85,14 @@ struct FrameCopyRequest {
   std::int32_t dest_y;
 };
 
-// The plan as a copy of owner target 0 between two passes.
-TargetCopy ToTargetCopy(const ScenePixelCopyPlan& plan,
-                        std::uint32_t source_pass, std::uint32_t dest_pass);
+// The guest copy as PlanSceneFrameVkImageCopy() plans it, from owner
+// target 0 of `source_pass` into that of `dest_pass`; nothing when refused.
+std::optional<TargetCopy> PlanTargetCopy(const SceneSurfaceMapping& frame,
+                                         const SceneFrameSurface& source,
+                                         const SceneFrameSurface& dest,
+                                         const GuestCopy& guest,
+                                         std::uint32_t source_pass,
+                                         std::uint32_t dest_pass);
 
 // Per host pixel of an owner target: drawn once by a column strip and once
 // by a row strip, holding its owners at the frame's ratio, or where the
@@ -153,6 +158,15 @@ struct BlitCase {
   ScenePixelRect dest_rect;
 };
 
+// The blit as MapSceneFrameVkImageBlit() maps it between surfaces `source`
+// and `dest`, from owner target 0 of `source_pass` into that of
+// `dest_pass`; nothing when refused.
+std::optional<TargetBlit> PlanTargetBlit(const BlitCase& blit,
+                                         const SceneFrameSurface& source,
+                                         const SceneFrameSurface& dest,
+                                         std::uint32_t source_pass,
+                                         std::uint32_t dest_pass);
+
 struct BlitResult {
   double max_error = 0;  // source host pixels, either axis
 };
@@ -176,7 +190,8 @@ class FrameLavapipeTest : public LavapipeTest {
   void RenderFramePasses(const SceneSurfaceMapping& frame,
                          const std::vector<FramePass>& passes,
                          const std::vector<TargetCopy>& copies,
-                         std::vector<PassPixels>* pixels);
+                         std::vector<PassPixels>* pixels,
+                         const std::vector<TargetBlit>& blits = {});
 
   // Draws the blit and checks every destination pixel: drawn once inside
   // the blit's host rect and never outside, its source position within

@@ -28,9 +28,13 @@ if(NOT installed STREQUAL expected)
 endif()
 
 # run_probe(<what> <build> <expected report> <cache arguments>...)
+#
+# Without Vulkan, so that the targets do not depend on what the machine has
+# (and the probe enables no language, with which FindVulkan finds no
+# library): the Vulkan adapter has a package test of its own.
 function(run_probe what build want)
   set(args -S "${PROBE_SOURCE}" -B "${build}" -G "${GENERATOR}" "-DREPORT=${build}/report.txt"
-    ${ARGN})
+    -DCMAKE_DISABLE_FIND_PACKAGE_Vulkan=ON ${ARGN})
   if(MAKE_PROGRAM)
     list(APPEND args "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
   endif()
