@@ -19,6 +19,9 @@ packages=(
   pkgconf              # pkg-config: the package test of scene-resolution.pc
   make                 # the CMake function's package test under Make
   clang-format         # the layout check of the C++ sources
+  directx-headers-dev  # <d3d12.h> and <wsl/winadapter.h> on Linux: the D3D12 adapter's tests and package test
+  xvfb                 # Xvfb: the X display Wine's Vulkan, and so its d3d12.dll, needs in the D3D12 runtime test
+  xauth                # xauth: the cookie that admits only that test to its Xvfb display
 )
 
 missing=()

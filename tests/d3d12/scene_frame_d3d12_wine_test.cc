@@ -8,10 +8,12 @@
 // A pixel shader compiled at run time by D3DCompile() (ps_5_0) writes the
 // strip's id, blended by addition: a column strip (1, column) into the
 // first half of the pixel, a row strip (1, row) into the second. Copies
-// planned by PlanSceneFrameD3D12Copy() run as CopyTextureRegion(). Read
-// back, every host pixel must have been drawn once by a column and once by
-// a row strip, those of its pixel-centre owner at the frame's ratio, or
-// hold the owners of the guest pixel a copy moves there.
+// planned by PlanSceneFrameD3D12Copy() run as CopyTextureRegion(). The
+// padded surface is drawn twice more, clipped by the strips' viewports
+// alone and by their scissors alone. Read back, every host pixel must have
+// been drawn once by a column and once by a row strip, those of its
+// pixel-centre owner at the frame's ratio, or hold the owners of the guest
+// pixel a copy moves there.
 //
 // Prints one line per target and exits with 0 when every pixel is right,
 // 1 when one is not or a D3D12 call fails (saying which).
@@ -105,12 +107,29 @@ struct Strip {
   float owner[4];
 };
 
+// What clips a strip: its viewport and scissor, or one of them alone with
+// the other the whole surface, so that each must give the strip its owners
+// by itself.
+enum class Clip { kBoth, kViewport, kScissor };
+
 // The strips of `surface`, one per guest column, then one per guest row. A
 // strip with an empty scissor is left out; `agree` turns false when a
 // scissor is empty but its viewport not refused, or the reverse.
 std::vector<Strip> MakeStrips(const SceneSurfaceMapping& frame,
-                              const SceneFrameSurface& surface, bool* agree) {
+                              const SceneFrameSurface& surface, Clip clip,
+                              bool* agree) {
   std::vector<Strip> strips;
+  const D3D12_VIEWPORT whole_viewport{0.0f,
+                                      0.0f,
+                                      static_cast<float>(surface.host_width),
+                                      static_cast<float>(surface.host_height),
+                                      0.0f,
+                                      1.0f};
+  D3D12_RECT whole_scissor;
+  whole_scissor.left = 0;
+  whole_scissor.top = 0;
+  whole_scissor.right = static_cast<LONG>(surface.host_width);
+  whole_scissor.bottom = static_cast<LONG>(surface.host_height);
   const std::uint32_t width = surface.guest_width;
   const std::uint32_t height = surface.guest_height;
   auto add = [&](const ScenePixelRect& rect, bool row, std::uint32_t id) {
@@ -133,7 +152,9 @@ std::vector<Strip> MakeStrips(const SceneSurfaceMapping& frame,
     if (empty == viewport.has_value()) *agree = false;
     if (empty || !viewport.has_value()) return;
     const float strip = static_cast<float>(id);
-    Strip s{*viewport, *scissor, {0, 0, 0, 0}};
+    Strip s{clip == Clip::kScissor ? whole_viewport : *viewport,
+            clip == Clip::kViewport ? whole_scissor : *scissor,
+            {0, 0, 0, 0}};
     s.owner[row ? 2 : 0] = 1.0f;
     s.owner[row ? 3 : 1] = strip;
     strips.push_back(s);
@@ -326,7 +347,7 @@ bool D3D12Frame::Init() {
 
   D3D12_DESCRIPTOR_HEAP_DESC heap{};
   heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-  heap.NumDescriptors = 2;
+  heap.NumDescriptors = 4;
   if (!Succeeded(
           device_->CreateDescriptorHeap(&heap, __uuidof(ID3D12DescriptorHeap),
                                         rtv_heap_.put_void()),
@@ -518,13 +539,23 @@ int Run() {
   if (!d3d12.Init()) return 1;
   Com<ID3D12Resource> padded_target;
   Com<ID3D12Resource> colour_target;
+  Com<ID3D12Resource> viewport_target;
+  Com<ID3D12Resource> scissor_target;
   if (!d3d12.CreateTarget(*padded, 0, &padded_target) ||
-      !d3d12.CreateTarget(*colour, 1, &colour_target)) {
+      !d3d12.CreateTarget(*colour, 1, &colour_target) ||
+      !d3d12.CreateTarget(*padded, 2, &viewport_target) ||
+      !d3d12.CreateTarget(*padded, 3, &scissor_target)) {
     return 1;
   }
   bool agree = true;
-  const std::vector<Strip> padded_strips = MakeStrips(frame, *padded, &agree);
-  const std::vector<Strip> colour_strips = MakeStrips(frame, *colour, &agree);
+  const std::vector<Strip> padded_strips =
+      MakeStrips(frame, *padded, Clip::kBoth, &agree);
+  const std::vector<Strip> colour_strips =
+      MakeStrips(frame, *colour, Clip::kBoth, &agree);
+  const std::vector<Strip> viewport_strips =
+      MakeStrips(frame, *padded, Clip::kViewport, &agree);
+  const std::vector<Strip> scissor_strips =
+      MakeStrips(frame, *padded, Clip::kScissor, &agree);
   if (!agree) {
     std::fprintf(stderr,
                  "a scissor was empty and its viewport not refused, or the "
@@ -533,8 +564,11 @@ int Run() {
   }
   d3d12.Draw(0, padded_target.get(), padded_strips);
   d3d12.Draw(1, colour_target.get(), colour_strips);
+  d3d12.Draw(2, viewport_target.get(), viewport_strips);
+  d3d12.Draw(3, scissor_target.get(), scissor_strips);
 
-  std::vector<GuestCopy> moves[2];  // into the padded, the colour target
+  // Into the padded and the colour target; none into the other two.
+  std::vector<GuestCopy> moves[4];
   const D3D12_RESOURCE_STATES rt = D3D12_RESOURCE_STATE_RENDER_TARGET;
   const D3D12_RESOURCE_STATES src = D3D12_RESOURCE_STATE_COPY_SOURCE;
   const D3D12_RESOURCE_STATES dst = D3D12_RESOURCE_STATE_COPY_DEST;
@@ -562,6 +596,8 @@ int Run() {
   }
   d3d12.Barrier(padded_target.get(), rt, src);
   d3d12.Barrier(colour_target.get(), rt, src);
+  d3d12.Barrier(viewport_target.get(), rt, src);
+  d3d12.Barrier(scissor_target.get(), rt, src);
   if (!d3d12.Submit()) return 1;
 
   int status = 0;
@@ -573,8 +609,12 @@ int Run() {
   } targets[] = {
       {"padded", &*padded, padded_target.get(), padded_strips.size()},
       {"colour", &*colour, colour_target.get(), colour_strips.size()},
+      {"padded (viewports alone)", &*padded, viewport_target.get(),
+       viewport_strips.size()},
+      {"padded (scissors alone)", &*padded, scissor_target.get(),
+       scissor_strips.size()},
   };
-  for (std::size_t t = 0; t < 2; ++t) {
+  for (std::size_t t = 0; t < 4; ++t) {
     std::vector<float> texels;
     if (!d3d12.Read(targets[t].target, *targets[t].surface, &texels)) return 1;
     std::uint64_t moved = 0;
@@ -593,7 +633,7 @@ int Run() {
             std::uint64_t{targets[t].surface->host_width} *
             targets[t].surface->host_height),
         first.empty() ? "" : ", first ", first.c_str());
-    if (wrong != 0 || moved == 0) status = 1;
+    if (wrong != 0 || (moved == 0) != moves[t].empty()) status = 1;
   }
   return status;
 }
