@@ -13,7 +13,9 @@
 // alone and by their scissors alone. Read back, every host pixel must have
 // been drawn once by a column and once by a row strip, those of its
 // pixel-centre owner at the frame's ratio, or hold the owners of the guest
-// pixel a copy moves there.
+// pixel a copy moves there. Last, row strips of the padded surface at
+// depths (row % 8) / 8 through reversed depth ranges, MinDepth 1 and
+// MaxDepth 0, must leave depth 1 - (owner row % 8) / 8 in each host pixel.
 //
 // Prints one line per target and exits with 0 when every pixel is right,
 // 1 when one is not or a D3D12 call fails (saying which).
@@ -37,21 +39,22 @@ namespace scene_resolution {
 namespace {
 
 constexpr DXGI_FORMAT kFormat = DXGI_FORMAT_R32G32B32A32_FLOAT;
-constexpr UINT kTexelBytes = 16;
+constexpr DXGI_FORMAT kDepthFormat = DXGI_FORMAT_D32_FLOAT;
 
-// One triangle over the whole viewport, (-1, -1), (3, -1) and (-1, 3), and
-// the strip's id from a root constant. Wine's HLSL compiler has no ternary
+// One triangle over the whole viewport, (-1, -1), (3, -1) and (-1, 3), at
+// the strip's depth, and the strip's id, both from root constants. Wine's HLSL compiler has no ternary
 // operator: a comparison converted to float gives the corners.
 constexpr char kShaders[] = R"(
 cbuffer Strip : register(b0)
 {
     float4 g_Owner;
+    float g_Depth;
 };
 
 float4 VSMain(uint id : SV_VertexID) : SV_Position
 {
     float2 corner = float2(id == 1, id == 2);
-    return float4(corner * 4.0 - 1.0, 0.0, 1.0);
+    return float4(corner * 4.0 - 1.0, g_Depth, 1.0);
 }
 
 float4 PSMain(float4 position : SV_Position) : SV_Target0
@@ -101,10 +104,13 @@ std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
                                     (std::uint64_t{2} * host));
 }
 
+// The root constants of a strip: its owner colour, then its depth.
+constexpr UINT kStripConstants = 5;
+
 struct Strip {
   D3D12_VIEWPORT viewport;
   D3D12_RECT scissor;
-  float owner[4];
+  float constants[kStripConstants];
 };
 
 // What clips a strip: its viewport and scissor, or one of them alone with
@@ -154,9 +160,9 @@ std::vector<Strip> MakeStrips(const SceneSurfaceMapping& frame,
     const float strip = static_cast<float>(id);
     Strip s{clip == Clip::kScissor ? whole_viewport : *viewport,
             clip == Clip::kViewport ? whole_scissor : *scissor,
-            {0, 0, 0, 0}};
-    s.owner[row ? 2 : 0] = 1.0f;
-    s.owner[row ? 3 : 1] = strip;
+            {0, 0, 0, 0, 0}};
+    s.constants[row ? 2 : 0] = 1.0f;
+    s.constants[row ? 3 : 1] = strip;
     strips.push_back(s);
   };
   for (std::uint32_t c = 0; c < width; ++c) {
@@ -166,6 +172,67 @@ std::vector<Strip> MakeStrips(const SceneSurfaceMapping& frame,
     add(Rect(0, r, width, r + 1), true, r);
   }
   return strips;
+}
+
+// Row strips of `surface` at depth (row % 8) / 8 through viewports whose
+// depth range is reversed, MinDepth 1 and MaxDepth 0 (reversed Z): each
+// host pixel must get depth 1 - (owner row % 8) / 8. Nothing when a
+// viewport is refused and its scissor is not empty.
+std::optional<std::vector<Strip>> MakeReversedDepthStrips(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& surface) {
+  std::vector<Strip> strips;
+  for (std::uint32_t r = 0; r < surface.guest_height; ++r) {
+    const SceneViewport guest{0.0f,
+                              static_cast<float>(r),
+                              static_cast<float>(surface.guest_width),
+                              1.0f,
+                              1.0f,
+                              0.0f};
+    const std::optional<D3D12_RECT> scissor = MapSceneFrameD3D12Scissor(
+        frame, surface, Rect(0, r, surface.guest_width, r + 1));
+    if (!scissor.has_value()) return std::nullopt;
+    if (scissor->top >= scissor->bottom) continue;
+    const std::optional<D3D12_VIEWPORT> viewport =
+        MapSceneFrameD3D12Viewport(frame, guest);
+    if (!viewport.has_value()) return std::nullopt;
+    strips.push_back(
+        {*viewport,
+         *scissor,
+         {0, 0, 1, static_cast<float>(r), static_cast<float>(r % 8) / 8.0f}});
+  }
+  return strips;
+}
+
+// Counts the host pixels of the reversed-depth pass whose depth or row
+// owner is not their owner row's.
+std::uint64_t WrongDepths(const std::vector<float>& owners,
+                          const std::vector<float>& depths,
+                          const SceneSurfaceMapping& frame,
+                          const SceneFrameSurface& surface,
+                          std::string* first) {
+  std::uint64_t wrong = 0;
+  for (std::uint32_t y = 0; y < surface.host_height; ++y) {
+    const std::uint32_t row =
+        ExactOwner(y, frame.guest_height, frame.host_height);
+    const float want = 1.0f - static_cast<float>(row % 8) / 8.0f;
+    for (std::uint32_t x = 0; x < surface.host_width; ++x) {
+      const std::size_t texel = std::size_t{y} * surface.host_width + x;
+      const float* owner = &owners[texel * 4];
+      if (depths[texel] == want && owner[0] == 0.0f && owner[2] == 1.0f &&
+          owner[3] == static_cast<float>(row)) {
+        continue;
+      }
+      ++wrong;
+      if (first->empty()) {
+        *first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                 "): depth " + std::to_string(depths[texel]) + ", want " +
+                 std::to_string(want) + "; row strips " +
+                 std::to_string(owner[2]) + " naming " +
+                 std::to_string(owner[3]) + ", owner " + std::to_string(row);
+      }
+    }
+  }
+  return wrong;
 }
 
 // A guest copy: `rect` of the source surface onto (dest_x, dest_y).
@@ -224,14 +291,18 @@ class D3D12Frame {
   bool Init();
   bool CreateTarget(const SceneFrameSurface& surface, UINT index,
                     Com<ID3D12Resource>* target);
-  void Draw(UINT index, ID3D12Resource* target,
-            const std::vector<Strip>& strips);
+  bool CreateDepth(const SceneFrameSurface& surface,
+                   Com<ID3D12Resource>* depth);
+  // Draws `strips` into the cleared target `index`, and with the depth
+  // buffer (cleared to 0, written always) when `with_depth`.
+  void Draw(UINT index, const std::vector<Strip>& strips, bool with_depth);
   void Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
                D3D12_RESOURCE_STATES after);
   void Copy(ID3D12Resource* source, ID3D12Resource* dest,
             const SceneFrameD3D12Copy& copy);
+  // Reads back `floats` floats per texel of `target`, in COPY_SOURCE.
   bool Read(ID3D12Resource* target, const SceneFrameSurface& surface,
-            std::vector<float>* texels);
+            UINT floats, std::vector<float>* texels);
   bool Submit();
   ID3D12GraphicsCommandList* list() { return list_.get(); }
 
@@ -244,7 +315,9 @@ class D3D12Frame {
   Com<ID3D12GraphicsCommandList> list_;
   Com<ID3D12RootSignature> root_;
   Com<ID3D12PipelineState> pipeline_;
+  Com<ID3D12PipelineState> depth_pipeline_;
   Com<ID3D12DescriptorHeap> rtv_heap_;
+  Com<ID3D12DescriptorHeap> dsv_heap_;
   Com<ID3D12Fence> fence_;
   UINT64 fence_value_ = 0;
   UINT rtv_size_ = 0;
@@ -292,8 +365,8 @@ bool D3D12Frame::Init() {
   parameter.ParameterType = D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS;
   parameter.Constants.ShaderRegister = 0;
   parameter.Constants.RegisterSpace = 0;
-  parameter.Constants.Num32BitValues = 4;
-  parameter.ShaderVisibility = D3D12_SHADER_VISIBILITY_PIXEL;
+  parameter.Constants.Num32BitValues = kStripConstants;
+  parameter.ShaderVisibility = D3D12_SHADER_VISIBILITY_ALL;
   D3D12_ROOT_SIGNATURE_DESC root{};
   root.NumParameters = 1;
   root.pParameters = &parameter;
@@ -344,14 +417,31 @@ bool D3D12Frame::Init() {
                  "CreateGraphicsPipelineState")) {
     return false;
   }
+  pso.DSVFormat = kDepthFormat;
+  pso.DepthStencilState.DepthEnable = TRUE;
+  pso.DepthStencilState.DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ALL;
+  pso.DepthStencilState.DepthFunc = D3D12_COMPARISON_FUNC_ALWAYS;
+  if (!Succeeded(
+          device_->CreateGraphicsPipelineState(
+              &pso, __uuidof(ID3D12PipelineState), depth_pipeline_.put_void()),
+          "CreateGraphicsPipelineState (depth)")) {
+    return false;
+  }
 
   D3D12_DESCRIPTOR_HEAP_DESC heap{};
   heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-  heap.NumDescriptors = 4;
+  heap.NumDescriptors = 5;
+  D3D12_DESCRIPTOR_HEAP_DESC dsv_heap{};
+  dsv_heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
+  dsv_heap.NumDescriptors = 1;
   if (!Succeeded(
           device_->CreateDescriptorHeap(&heap, __uuidof(ID3D12DescriptorHeap),
                                         rtv_heap_.put_void()),
-          "CreateDescriptorHeap")) {
+          "CreateDescriptorHeap") ||
+      !Succeeded(
+          device_->CreateDescriptorHeap(
+              &dsv_heap, __uuidof(ID3D12DescriptorHeap), dsv_heap_.put_void()),
+          "CreateDescriptorHeap (depth)")) {
     return false;
   }
   rtv_size_ =
@@ -393,22 +483,56 @@ bool D3D12Frame::CreateTarget(const SceneFrameSurface& surface, UINT index,
   return true;
 }
 
-void D3D12Frame::Draw(UINT index, ID3D12Resource* target,
-                      const std::vector<Strip>& strips) {
-  (void)target;
+bool D3D12Frame::CreateDepth(const SceneFrameSurface& surface,
+                             Com<ID3D12Resource>* depth) {
+  D3D12_HEAP_PROPERTIES heap{};
+  heap.Type = D3D12_HEAP_TYPE_DEFAULT;
+  D3D12_RESOURCE_DESC desc{};
+  desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+  desc.Width = surface.host_width;
+  desc.Height = surface.host_height;
+  desc.DepthOrArraySize = 1;
+  desc.MipLevels = 1;
+  desc.Format = kDepthFormat;
+  desc.SampleDesc.Count = 1;
+  desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
+  desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+  D3D12_CLEAR_VALUE clear{};
+  clear.Format = kDepthFormat;
+  if (!Succeeded(device_->CreateCommittedResource(
+                     &heap, D3D12_HEAP_FLAG_NONE, &desc,
+                     D3D12_RESOURCE_STATE_DEPTH_WRITE, &clear,
+                     __uuidof(ID3D12Resource), depth->put_void()),
+                 "CreateCommittedResource (depth)")) {
+    return false;
+  }
+  device_->CreateDepthStencilView(
+      depth->get(), nullptr, dsv_heap_->GetCPUDescriptorHandleForHeapStart());
+  return true;
+}
+
+void D3D12Frame::Draw(UINT index, const std::vector<Strip>& strips,
+                      bool with_depth) {
   D3D12_CPU_DESCRIPTOR_HANDLE rtv =
       rtv_heap_->GetCPUDescriptorHandleForHeapStart();
   rtv.ptr += SIZE_T{index} * rtv_size_;
+  const D3D12_CPU_DESCRIPTOR_HANDLE dsv =
+      dsv_heap_->GetCPUDescriptorHandleForHeapStart();
   const float zero[4] = {0, 0, 0, 0};
   list_->ClearRenderTargetView(rtv, zero, 0, nullptr);
-  list_->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+  if (with_depth) {
+    list_->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 0.0f, 0, 0,
+                                 nullptr);
+  }
+  list_->OMSetRenderTargets(1, &rtv, FALSE, with_depth ? &dsv : nullptr);
   list_->SetGraphicsRootSignature(root_.get());
-  list_->SetPipelineState(pipeline_.get());
+  list_->SetPipelineState(with_depth ? depth_pipeline_.get() : pipeline_.get());
   list_->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   for (const Strip& strip : strips) {
     list_->RSSetViewports(1, &strip.viewport);
     list_->RSSetScissorRects(1, &strip.scissor);
-    list_->SetGraphicsRoot32BitConstants(0, 4, strip.owner, 0);
+    list_->SetGraphicsRoot32BitConstants(0, kStripConstants, strip.constants,
+                                         0);
     list_->DrawInstanced(3, 1, 0, 0);
   }
 }
@@ -465,7 +589,7 @@ bool D3D12Frame::Submit() {
 }
 
 bool D3D12Frame::Read(ID3D12Resource* target, const SceneFrameSurface& surface,
-                      std::vector<float>* texels) {
+                      UINT floats, std::vector<float>* texels) {
   const D3D12_RESOURCE_DESC desc = target->GetDesc();
   D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint{};
   UINT64 size = 0;
@@ -500,10 +624,11 @@ bool D3D12Frame::Read(ID3D12Resource* target, const SceneFrameSurface& surface,
   if (!Submit()) return false;
   void* mapped = nullptr;
   if (!Succeeded(readback->Map(0, nullptr, &mapped), "Map")) return false;
-  texels->assign(std::size_t{surface.host_width} * surface.host_height * 4, 0);
-  const std::size_t row_bytes = std::size_t{surface.host_width} * kTexelBytes;
+  const std::size_t row_floats = std::size_t{surface.host_width} * floats;
+  texels->assign(row_floats * surface.host_height, 0);
+  const std::size_t row_bytes = row_floats * sizeof(float);
   for (std::uint32_t y = 0; y < surface.host_height; ++y) {
-    std::memcpy(&(*texels)[std::size_t{y} * surface.host_width * 4],
+    std::memcpy(&(*texels)[y * row_floats],
                 static_cast<const unsigned char*>(mapped) + footprint.Offset +
                     std::size_t{y} * footprint.Footprint.RowPitch,
                 row_bytes);
@@ -541,10 +666,14 @@ int Run() {
   Com<ID3D12Resource> colour_target;
   Com<ID3D12Resource> viewport_target;
   Com<ID3D12Resource> scissor_target;
+  Com<ID3D12Resource> depth_owner_target;
+  Com<ID3D12Resource> depth_target;
   if (!d3d12.CreateTarget(*padded, 0, &padded_target) ||
       !d3d12.CreateTarget(*colour, 1, &colour_target) ||
       !d3d12.CreateTarget(*padded, 2, &viewport_target) ||
-      !d3d12.CreateTarget(*padded, 3, &scissor_target)) {
+      !d3d12.CreateTarget(*padded, 3, &scissor_target) ||
+      !d3d12.CreateTarget(*padded, 4, &depth_owner_target) ||
+      !d3d12.CreateDepth(*padded, &depth_target)) {
     return 1;
   }
   bool agree = true;
@@ -556,16 +685,19 @@ int Run() {
       MakeStrips(frame, *padded, Clip::kViewport, &agree);
   const std::vector<Strip> scissor_strips =
       MakeStrips(frame, *padded, Clip::kScissor, &agree);
-  if (!agree) {
+  const std::optional<std::vector<Strip>> depth_strips =
+      MakeReversedDepthStrips(frame, *padded);
+  if (!agree || !depth_strips.has_value()) {
     std::fprintf(stderr,
                  "a scissor was empty and its viewport not refused, or the "
                  "reverse\n");
     return 1;
   }
-  d3d12.Draw(0, padded_target.get(), padded_strips);
-  d3d12.Draw(1, colour_target.get(), colour_strips);
-  d3d12.Draw(2, viewport_target.get(), viewport_strips);
-  d3d12.Draw(3, scissor_target.get(), scissor_strips);
+  d3d12.Draw(0, padded_strips, false);
+  d3d12.Draw(1, colour_strips, false);
+  d3d12.Draw(2, viewport_strips, false);
+  d3d12.Draw(3, scissor_strips, false);
+  d3d12.Draw(4, *depth_strips, true);
 
   // Into the padded and the colour target; none into the other two.
   std::vector<GuestCopy> moves[4];
@@ -598,6 +730,8 @@ int Run() {
   d3d12.Barrier(colour_target.get(), rt, src);
   d3d12.Barrier(viewport_target.get(), rt, src);
   d3d12.Barrier(scissor_target.get(), rt, src);
+  d3d12.Barrier(depth_owner_target.get(), rt, src);
+  d3d12.Barrier(depth_target.get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, src);
   if (!d3d12.Submit()) return 1;
 
   int status = 0;
@@ -616,7 +750,9 @@ int Run() {
   };
   for (std::size_t t = 0; t < 4; ++t) {
     std::vector<float> texels;
-    if (!d3d12.Read(targets[t].target, *targets[t].surface, &texels)) return 1;
+    if (!d3d12.Read(targets[t].target, *targets[t].surface, 4, &texels)) {
+      return 1;
+    }
     std::uint64_t moved = 0;
     std::string first;
     const std::uint64_t wrong = WrongPixels(texels, frame, *targets[t].surface,
@@ -635,6 +771,24 @@ int Run() {
         first.empty() ? "" : ", first ", first.c_str());
     if (wrong != 0 || (moved == 0) != moves[t].empty()) status = 1;
   }
+
+  std::vector<float> owners;
+  std::vector<float> depths;
+  if (!d3d12.Read(depth_owner_target.get(), *padded, 4, &owners) ||
+      !d3d12.Read(depth_target.get(), *padded, 1, &depths)) {
+    return 1;
+  }
+  std::string first;
+  const std::uint64_t wrong =
+      WrongDepths(owners, depths, frame, *padded, &first);
+  std::printf(
+      "padded target, reversed depth range {1, 0}: %zu row strips, %llu of "
+      "%llu host pixels without their owner row's depth%s%s\n",
+      depth_strips->size(), static_cast<unsigned long long>(wrong),
+      static_cast<unsigned long long>(std::uint64_t{padded->host_width} *
+                                      padded->host_height),
+      first.empty() ? "" : ", first ", first.c_str());
+  if (wrong != 0) status = 1;
   return status;
 }
 
