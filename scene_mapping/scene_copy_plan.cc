@@ -26,7 +26,7 @@ std::optional<ScenePixelCopyPlan> PlanScenePixelCopy(
           source_mapping, source_mapping.guest_width,
           source_mapping.guest_height, dest_mapping, dest_mapping.guest_width,
           dest_mapping.guest_height, SceneEdgeRounding::Nearest, source_rect,
-          dest_x, dest_y, plan)) {
+          dest_x, dest_y, plan, nullptr)) {
     return std::nullopt;
   }
   return plan;

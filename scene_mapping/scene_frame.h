@@ -210,8 +210,9 @@ std::optional<SceneFrameBlit> MapSceneFrameBlit(
 std::optional<SceneFrameBlit> MapSceneFrameBlit(
     const SceneSurfaceMapping& source_frame,
     const SceneFrameSurface& source_surface, const ScenePixelRect& source_rect,
-    const SceneSurfaceMapping& dest_frame, const SceneFrameSurface& dest_surface,
-    const ScenePixelRect& dest_rect, SceneFrameRefusal* why = nullptr);
+    const SceneSurfaceMapping& dest_frame,
+    const SceneFrameSurface& dest_surface, const ScenePixelRect& dest_rect,
+    SceneFrameRefusal* why = nullptr);
 
 }  // namespace scene_resolution
 

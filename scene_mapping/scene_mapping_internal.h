@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution::internal {
@@ -29,6 +31,48 @@ constexpr bool SceneMappingInRange(const SceneSurfaceMapping& mapping) {
          SceneDimensionInRange(mapping.guest_height) &&
          SceneDimensionInRange(mapping.host_width) &&
          SceneDimensionInRange(mapping.host_height);
+}
+
+// SceneSurfaceOfFrame()
+//
+// Whether `surface` is the one MapSceneFrameSurface() gives for its guest
+// size in `frame`, which must be valid: every size in 1 to
+// kMaxSceneSurfaceDimension, and each host dimension the PixelCenter image
+// ceil(t - 1/2) of t = guest * frame_host / frame_guest, that is
+// (2 host - 1) frame_guest < 2 guest frame_host <= (2 host + 1)
+// frame_guest, decided without a division. Every factor is at most 2^15,
+// so no product exceeds 2^30.
+constexpr bool SceneHostDimensionOfFrame(std::uint32_t guest,
+                                         std::uint32_t host,
+                                         std::uint32_t frame_guest,
+                                         std::uint32_t frame_host) {
+  const std::int64_t twice_exact =
+      2 * std::int64_t{guest} * std::int64_t{frame_host};
+  const std::int64_t g = frame_guest;
+  return (2 * std::int64_t{host} - 1) * g < twice_exact &&
+         twice_exact <= (2 * std::int64_t{host} + 1) * g;
+}
+
+constexpr bool SceneSurfaceOfFrame(const SceneSurfaceMapping& frame,
+                                   const SceneFrameSurface& surface) {
+  return SceneDimensionInRange(surface.guest_width) &&
+         SceneDimensionInRange(surface.guest_height) &&
+         SceneDimensionInRange(surface.host_width) &&
+         SceneDimensionInRange(surface.host_height) &&
+         SceneHostDimensionOfFrame(surface.guest_width, surface.host_width,
+                                   frame.guest_width, frame.host_width) &&
+         SceneHostDimensionOfFrame(surface.guest_height, surface.host_height,
+                                   frame.guest_height, frame.host_height);
+}
+
+// Stores `cause` in `*why` when `why` is not null; returns nothing, the
+// frame functions' refusal.
+inline std::nullopt_t SceneFrameRefuse(SceneFrameRefusal* why,
+                                       SceneFrameRefusal cause) {
+  if (why != nullptr) {
+    *why = cause;
+  }
+  return std::nullopt;
 }
 
 // What MapSceneEdgeWide() returns for a refused edge: below every value a
@@ -97,7 +141,10 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 // edge by `rounding`. Stores the plan in `plan` and returns true when the
 // rect is non-empty, the rect and the footprint lie inside their guest
 // surfaces, neither collapses on the host and both are of one host size;
-// returns false and leaves `plan` alone otherwise. Checks neither mapping
+// returns false and leaves `plan` alone otherwise, storing in `*why`, when
+// `why` is not null, the first cause of kInvertedRect, kEmptyRect,
+// kOutsideSurface (the rect, then the footprint), kCollapses (the rect,
+// then the footprint) and kFootprintsDiffer that applies. Checks neither mapping
 // nor the surface sizes, which must lie in 1 to kMaxSceneSurfaceDimension.
 // Where a mapping maps its surface's guest size onto the host size and
 // never decreases, the plan lies inside both host surfaces. Always inlined;
@@ -107,20 +154,24 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
     std::uint32_t source_guest_height, const SceneSurfaceMapping& dest_mapping,
     std::uint32_t dest_guest_width, std::uint32_t dest_guest_height,
     SceneEdgeRounding rounding, const ScenePixelRect& rect, std::int32_t dest_x,
-    std::int32_t dest_y, ScenePixelCopyPlan& plan) {
+    std::int32_t dest_y, ScenePixelCopyPlan& plan, SceneFrameRefusal* why) {
+  const auto refuse = [why](SceneFrameRefusal cause) {
+    if (why != nullptr) {
+      *why = cause;
+    }
+    return false;
+  };
   if (rect.left >= rect.right || rect.top >= rect.bottom) {
-    return false;
-  }
-  if (rect.left < 0 || rect.top < 0) {
-    return false;
+    return refuse(rect.left > rect.right || rect.top > rect.bottom
+                      ? SceneFrameRefusal::kInvertedRect
+                      : SceneFrameRefusal::kEmptyRect);
   }
   // Surface dimensions are at most 2^14, which fit 32 bits signed.
-  if (rect.right > static_cast<std::int32_t>(source_guest_width) ||
-      rect.bottom > static_cast<std::int32_t>(source_guest_height)) {
-    return false;
-  }
-  if (dest_x < 0 || dest_y < 0) {
-    return false;
+  if (rect.left < 0 || rect.top < 0 ||
+      rect.right > static_cast<std::int32_t>(source_guest_width) ||
+      rect.bottom > static_cast<std::int32_t>(source_guest_height) ||
+      dest_x < 0 || dest_y < 0) {
+    return refuse(SceneFrameRefusal::kOutsideSurface);
   }
   // In 64 bits no sum can wrap; the width and height lie in 1 to 2^14.
   const std::int64_t dest_right =
@@ -129,7 +180,7 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
       std::int64_t{dest_y} + (rect.bottom - rect.top);
   if (dest_right > std::int64_t{dest_guest_width} ||
       dest_bottom > std::int64_t{dest_guest_height}) {
-    return false;
+    return refuse(SceneFrameRefusal::kOutsideSurface);
   }
   // What remains to refuse is a rect that collapses on the host (it is not
   // widened) and two footprints of different sizes: each edge is rounded on
@@ -142,28 +193,54 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
       .bottom = static_cast<std::int32_t>(dest_bottom)};
   ScenePixelRect source;
   ScenePixelRect dest;
+  // Inside their surfaces, every edge maps into 32 bits: a false from
+  // MapSceneRectEdges() is a collapse.
   if (!MapSceneRectEdges(source_mapping, rect, rounding, source) ||
       !MapSceneRectEdges(dest_mapping, dest_rect, rounding, dest)) {
-    return false;
+    return refuse(SceneFrameRefusal::kCollapses);
   }
   if (source.right - source.left != dest.right - dest.left ||
       source.bottom - source.top != dest.bottom - dest.top) {
-    return false;
+    return refuse(SceneFrameRefusal::kFootprintsDiffer);
   }
   plan = {.source = source, .dest_x = dest.left, .dest_y = dest.top};
   return true;
 }
 
-// SnapSceneViewportEdge()
+// Which forms of viewport SnapSceneViewportEdges() accepts beside an
+// upright one with its depth range in order.
+enum class SceneViewportForms {
+  kUprightInOrder,     // MapScenePixelViewportSnapped()
+  kFlippedOrReversed,  // MapSceneFrameViewport(): also height < 0, min > max
+};
+
+// SnapSceneViewportEdges()
 //
-// The PixelCenter rounding of (origin + extent) * host / guest for the exact
-// real origin + extent, as MapScenePixelViewportSnapped() snaps each edge;
-// either float may be negative. Returns a value outside the signed 32-bit
-// range where that rounding does not fit it, as MapSceneEdgeWide() does.
-// Needs finite floats and sizes in 1 to kMaxSceneSurfaceDimension. Defined in
-// scene_viewport_mapping.cc.
-std::int64_t SnapSceneViewportEdge(float origin, float extent,
-                                   std::uint32_t host, std::uint32_t guest);
+// The checks and the snapped host edges of both snapped viewport mappings.
+// Each guest edge, x and x + width horizontally, y and y + height
+// vertically (the exact reals, not rounded to floats), maps to the
+// PixelCenter rounding ceil(edge * host / guest - 1/2) of its host
+// position; `host` gets the upper of the two vertical edges as `top`, so
+// for a negative height top is the image of y + height and bottom that of
+// y. Returns true and fills `host`, or returns false with the first cause
+// that applies in `why`, in this order:
+//   - kInvalidFrame: the mapping is not valid;
+//   - kViewportNotFinite: a field is NaN or infinite (x, y, width, height,
+//     min_depth, max_depth);
+//   - kViewportEmpty: width <= 0, or height <= 0 (kUprightInOrder) or
+//     height == 0 (kFlippedOrReversed);
+//   - kViewportOutOfRange: a depth bound outside [0, 1], or min_depth >
+//     max_depth (kUprightInOrder); then a host edge outside the signed
+//     32-bit range, or a host left, top, width or height (and for a
+//     negative height bottom) that is not exactly that integer as a float;
+//   - kCollapses: the width or height snaps to zero.
+// Leaves `host` alone on a refusal. Defined in scene_viewport_mapping.cc;
+// never inlined: both callers are one call on it, timed as
+// BM_MapScenePixelViewportSnapped and BM_MapSceneFrameViewport.
+bool SnapSceneViewportEdges(const SceneSurfaceMapping& mapping,
+                            const SceneViewport& viewport,
+                            SceneViewportForms forms, ScenePixelRect& host,
+                            SceneFrameRefusal& why);
 
 }  // namespace scene_resolution::internal
 

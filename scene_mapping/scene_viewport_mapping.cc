@@ -1,51 +1,24 @@
 // SPDX-License-Identifier: MIT
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "scene_mapping/scene_exact_float.h"
+#include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
 
 namespace scene_resolution {
 namespace {
 
-// Zeros, subnormals and normal numbers of either sign; not infinities or
-// NaNs. Read from the bits, so it holds whatever the compiler assumes about
-// non-finite values.
-bool IsFinite(float value) {
-  constexpr std::uint32_t kExponentMask = 0x7f800000u;
-  return (std::bit_cast<std::uint32_t>(value) & kExponentMask) != kExponentMask;
-}
-
-// IEEE conversion to the nearest float, ties to even, overflowing to an
-// infinity of the value's sign. C++ defines double-to-float conversion only
-// for values within the float range, so the overflow is settled here:
-// 0x1.ffffffp+127 lies halfway between the largest float 0x1.fffffep+127 and
-// 2^128, whose significand is the even one, so from it upward the result is
-// infinity and below it the largest float.
-float RoundToFloat(double value) {
-  constexpr double kLargest = std::numeric_limits<float>::max();
-  constexpr double kOverflowBoundary = 0x1.ffffffp+127;
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  if (value > kLargest) {
-    return value >= kOverflowBoundary ? kInfinity
-                                      : std::numeric_limits<float>::max();
-  }
-  if (value < -kLargest) {
-    return value <= -kOverflowBoundary ? -kInfinity
-                                       : -std::numeric_limits<float>::max();
-  }
-  return static_cast<float>(value);
-}
-
 // Multiplication first: a float times a dimension of at most 2^14 is exact
 // in double, so the division is the only rounding before the float one.
 float Scale(float value, std::uint32_t host, std::uint32_t guest) {
-  return RoundToFloat(static_cast<double>(value) * static_cast<double>(host) /
-                      static_cast<double>(guest));
+  return internal::RoundToFloat(static_cast<double>(value) *
+                                static_cast<double>(host) /
+                                static_cast<double>(guest));
 }
 
 float MapOrigin(float origin, std::uint32_t host, std::uint32_t guest) {
@@ -63,9 +36,10 @@ float MapExtent(float extent, std::uint32_t host, std::uint32_t guest) {
   return Scale(extent, host, guest);
 }
 
-// The input checks both viewport mappings share.
+// The input checks of MapScenePixelViewport().
 bool AcceptedGuestViewport(const SceneSurfaceMapping& mapping,
                            const SceneViewport& viewport) {
+  using internal::IsFinite;
   if (!ValidSceneSurfaceMapping(mapping)) {
     return false;
   }
@@ -81,26 +55,13 @@ bool AcceptedGuestViewport(const SceneSurfaceMapping& mapping,
          viewport.min_depth <= viewport.max_depth && viewport.max_depth <= 1.0f;
 }
 
-// The sign of n - (a + b), exact for doubles that do not overflow. TwoSum
-// gives a + b = sum + error exactly, with the error at most half a spacing
-// of doubles at `sum`; so a double n other than `sum` lies on the same side
-// of a + b as of `sum`, and n == sum is settled by the error's sign.
-int CompareToSum(double n, double a, double b) {
-  const double sum = a + b;
-  if (n != sum) {
-    return n < sum ? -1 : 1;
-  }
-  const double b_part = sum - a;
-  const double error = (a - (sum - b_part)) + (b - b_part);
-  return error > 0.0 ? -1 : (error < 0.0 ? 1 : 0);
-}
-
 // The PixelCenter rounding of (origin + extent) * host / guest, exactly:
 // the smallest integer k with k >= e * host / guest - 1/2 for the real
 // e = origin + extent, that is with (2k + 1) * guest >= 2 * host * e. Both
 // 2 * host * origin and 2 * host * extent are exact doubles (a 24-bit
 // significand times at most 2^15), and so is (2k + 1) * guest, at most 2^47
-// in magnitude for every k in range; CompareToSum() compares them exactly.
+// in magnitude for every k in range; internal::CompareToSum() compares
+// them exactly.
 // A double estimate lies within one of k; at most two steps correct it.
 // Returns k, which may lie just outside the signed 32-bit range, or
 // internal::kSceneEdgeRefused far outside it, as MapSceneEdgeWide() does.
@@ -119,19 +80,13 @@ std::int64_t SnapEdge(float origin, float extent, std::uint32_t host,
   const auto bound = [g](std::int64_t j) {
     return static_cast<double>(2 * j + 1) * g;
   };
-  while (CompareToSum(bound(k), a, b) < 0) {
+  while (internal::CompareToSum(bound(k), a, b) < 0) {
     ++k;
   }
-  while (CompareToSum(bound(k - 1), a, b) >= 0) {
+  while (internal::CompareToSum(bound(k - 1), a, b) >= 0) {
     --k;
   }
   return k;
-}
-
-// An integer that converts to float and back unchanged: every integer up to
-// 2^24 in magnitude, beyond it only multiples of the float spacing.
-bool ExactFloat(std::int64_t value) {
-  return static_cast<std::int64_t>(static_cast<float>(value)) == value;
 }
 
 }  // namespace
@@ -153,7 +108,8 @@ std::optional<SceneViewport> MapScenePixelViewport(
 
   // An enlarging mapping can carry a huge finite value past the float range;
   // a shrinking one can carry a tiny size down to zero.
-  if (!IsFinite(x) || !IsFinite(y) || !IsFinite(width) || !IsFinite(height)) {
+  if (!internal::IsFinite(x) || !internal::IsFinite(y) ||
+      !internal::IsFinite(width) || !internal::IsFinite(height)) {
     return std::nullopt;
   }
   if (!(width > 0.0f) || !(height > 0.0f)) {
@@ -169,42 +125,83 @@ std::optional<SceneViewport> MapScenePixelViewport(
 
 std::optional<SceneViewport> MapScenePixelViewportSnapped(
     const SceneSurfaceMapping& mapping, SceneViewport viewport) {
-  if (!AcceptedGuestViewport(mapping, viewport)) {
+  ScenePixelRect host;
+  SceneFrameRefusal why{};
+  if (!internal::SnapSceneViewportEdges(
+          mapping, viewport, internal::SceneViewportForms::kUprightInOrder,
+          host, why)) {
     return std::nullopt;
   }
+  return SceneViewport{
+      .x = static_cast<float>(host.left),
+      .y = static_cast<float>(host.top),
+      .width = static_cast<float>(std::int64_t{host.right} - host.left),
+      .height = static_cast<float>(std::int64_t{host.bottom} - host.top),
+      .min_depth = viewport.min_depth,
+      .max_depth = viewport.max_depth};
+}
+
+namespace internal {
+
+bool SnapSceneViewportEdges(const SceneSurfaceMapping& mapping,
+                            const SceneViewport& viewport,
+                            SceneViewportForms forms, ScenePixelRect& host,
+                            SceneFrameRefusal& why) {
+  const auto refuse = [&why](SceneFrameRefusal cause) {
+    why = cause;
+    return false;
+  };
+  if (!ValidSceneSurfaceMapping(mapping)) {
+    return refuse(SceneFrameRefusal::kInvalidFrame);
+  }
+  if (!IsFinite(viewport.x) || !IsFinite(viewport.y) ||
+      !IsFinite(viewport.width) || !IsFinite(viewport.height) ||
+      !IsFinite(viewport.min_depth) || !IsFinite(viewport.max_depth)) {
+    return refuse(SceneFrameRefusal::kViewportNotFinite);
+  }
+  const bool any_form = forms == SceneViewportForms::kFlippedOrReversed;
+  const bool flipped = viewport.height < 0.0f;
+  if (!(viewport.width > 0.0f) ||
+      !(viewport.height > 0.0f || (any_form && flipped))) {
+    return refuse(SceneFrameRefusal::kViewportEmpty);
+  }
+  const bool in_order = viewport.min_depth <= viewport.max_depth;
+  if (!in_order && !any_form) {
+    return refuse(SceneFrameRefusal::kViewportOutOfRange);
+  }
+  const float near = in_order ? viewport.min_depth : viewport.max_depth;
+  const float far = in_order ? viewport.max_depth : viewport.min_depth;
+  if (!(near >= 0.0f) || !(far <= 1.0f)) {
+    return refuse(SceneFrameRefusal::kViewportOutOfRange);
+  }
+  // The upper vertical edge is y + height for a flipped viewport, y for an
+  // upright one.
+  const float upper = flipped ? viewport.height : 0.0f;
+  const float lower = flipped ? 0.0f : viewport.height;
   const std::int64_t left =
       SnapEdge(viewport.x, 0.0f, mapping.host_width, mapping.guest_width);
   const std::int64_t right = SnapEdge(viewport.x, viewport.width,
                                       mapping.host_width, mapping.guest_width);
   const std::int64_t top =
-      SnapEdge(viewport.y, 0.0f, mapping.host_height, mapping.guest_height);
-  const std::int64_t bottom = SnapEdge(
-      viewport.y, viewport.height, mapping.host_height, mapping.guest_height);
-  if (!internal::SceneEdgeMapped(left) || !internal::SceneEdgeMapped(right) ||
-      !internal::SceneEdgeMapped(top) || !internal::SceneEdgeMapped(bottom)) {
-    return std::nullopt;
+      SnapEdge(viewport.y, upper, mapping.host_height, mapping.guest_height);
+  const std::int64_t bottom =
+      SnapEdge(viewport.y, lower, mapping.host_height, mapping.guest_height);
+  // Snapping never decreases, so the width and height are at least zero;
+  // in 32 bits, both fit 33 bits and convert exactly.
+  if (!SceneEdgeMapped(left) || !SceneEdgeMapped(right) ||
+      !SceneEdgeMapped(top) || !SceneEdgeMapped(bottom) || !ExactFloat(left) ||
+      !ExactFloat(top) || (flipped && !ExactFloat(bottom)) ||
+      !ExactFloat(right - left) || !ExactFloat(bottom - top)) {
+    return refuse(SceneFrameRefusal::kViewportOutOfRange);
   }
-  // Snapping never decreases, so a positive extent snaps to zero or more.
   if (left >= right || top >= bottom) {
-    return std::nullopt;
+    return refuse(SceneFrameRefusal::kCollapses);
   }
-  if (!ExactFloat(left) || !ExactFloat(top) || !ExactFloat(right - left) ||
-      !ExactFloat(bottom - top)) {
-    return std::nullopt;
-  }
-  return SceneViewport{.x = static_cast<float>(left),
-                       .y = static_cast<float>(top),
-                       .width = static_cast<float>(right - left),
-                       .height = static_cast<float>(bottom - top),
-                       .min_depth = viewport.min_depth,
-                       .max_depth = viewport.max_depth};
-}
-
-namespace internal {
-
-std::int64_t SnapSceneViewportEdge(float origin, float extent,
-                                   std::uint32_t host, std::uint32_t guest) {
-  return SnapEdge(origin, extent, host, guest);
+  host = {.left = static_cast<std::int32_t>(left),
+          .top = static_cast<std::int32_t>(top),
+          .right = static_cast<std::int32_t>(right),
+          .bottom = static_cast<std::int32_t>(bottom)};
+  return true;
 }
 
 }  // namespace internal

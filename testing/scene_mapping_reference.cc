@@ -20,151 +20,6 @@ namespace {
   std::abort();
 }
 
-// A signed integer of any size: a sign and a magnitude in 32-bit limbs,
-// least significant first, with no leading zero limb.
-struct BigInteger {
-  bool negative = false;
-  std::vector<std::uint32_t> limbs;
-};
-
-void Trim(BigInteger& n) {
-  while (!n.limbs.empty() && n.limbs.back() == 0) {
-    n.limbs.pop_back();
-  }
-  if (n.limbs.empty()) {
-    n.negative = false;
-  }
-}
-
-BigInteger BigFromUnsigned(std::uint64_t value, bool negative) {
-  BigInteger n{negative,
-               {static_cast<std::uint32_t>(value),
-                static_cast<std::uint32_t>(value >> 32)}};
-  Trim(n);
-  return n;
-}
-
-BigInteger ShiftedLeft(BigInteger n, int bits) {
-  n.limbs.insert(n.limbs.begin(), static_cast<std::size_t>(bits / 32), 0u);
-  std::uint32_t carry = 0;
-  for (std::uint32_t& limb : n.limbs) {
-    const std::uint64_t wide = (std::uint64_t{limb} << (bits % 32)) | carry;
-    limb = static_cast<std::uint32_t>(wide);
-    carry = static_cast<std::uint32_t>(wide >> 32);
-  }
-  n.limbs.push_back(carry);
-  Trim(n);
-  return n;
-}
-
-BigInteger Times(BigInteger n, std::uint32_t factor) {
-  std::uint64_t carry = 0;
-  for (std::uint32_t& limb : n.limbs) {
-    const std::uint64_t wide = std::uint64_t{limb} * factor + carry;
-    limb = static_cast<std::uint32_t>(wide);
-    carry = wide >> 32;
-  }
-  n.limbs.push_back(static_cast<std::uint32_t>(carry));
-  Trim(n);
-  return n;
-}
-
-// -1, 0 or 1 as |a| is below, equal to or above |b|.
-int CompareMagnitudes(const BigInteger& a, const BigInteger& b) {
-  if (a.limbs.size() != b.limbs.size()) {
-    return a.limbs.size() < b.limbs.size() ? -1 : 1;
-  }
-  for (std::size_t i = a.limbs.size(); i-- > 0;) {
-    if (a.limbs[i] != b.limbs[i]) {
-      return a.limbs[i] < b.limbs[i] ? -1 : 1;
-    }
-  }
-  return 0;
-}
-
-BigInteger Sum(const BigInteger& a, const BigInteger& b) {
-  if (a.negative == b.negative) {  // add the magnitudes
-    BigInteger n{a.negative, {}};
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < std::max(a.limbs.size(), b.limbs.size()); ++i) {
-      carry += i < a.limbs.size() ? a.limbs[i] : 0u;
-      carry += i < b.limbs.size() ? b.limbs[i] : 0u;
-      n.limbs.push_back(static_cast<std::uint32_t>(carry));
-      carry >>= 32;
-    }
-    n.limbs.push_back(static_cast<std::uint32_t>(carry));
-    Trim(n);
-    return n;
-  }
-  // Subtract the smaller magnitude from the larger; the larger's sign wins.
-  const bool a_larger = CompareMagnitudes(a, b) >= 0;
-  const BigInteger& big = a_larger ? a : b;
-  const BigInteger& small = a_larger ? b : a;
-  BigInteger n{big.negative, {}};
-  std::int64_t borrow = 0;
-  for (std::size_t i = 0; i < big.limbs.size(); ++i) {
-    std::int64_t limb = std::int64_t{big.limbs[i]} - borrow -
-                        (i < small.limbs.size() ? small.limbs[i] : 0u);
-    borrow = limb < 0 ? 1 : 0;
-    n.limbs.push_back(static_cast<std::uint32_t>(limb + (borrow << 32)));
-  }
-  Trim(n);
-  return n;
-}
-
-// A finite float times 2^149: an integer, since 2^-149 is the smallest
-// float quantum.
-BigInteger FloatTimes2To149(float f) {
-  const auto bits = std::bit_cast<std::uint32_t>(f);
-  const std::uint32_t biased = (bits >> 23) & 0xff;
-  const std::uint32_t fraction = bits & 0x7fffff;
-  const bool negative = (bits >> 31) != 0;
-  if (biased == 0) {
-    return BigFromUnsigned(fraction, negative);
-  }
-  return ShiftedLeft(BigFromUnsigned(fraction | 0x800000u, negative),
-                     static_cast<int>(biased) - 1);
-}
-
-// floor(n / 2^bits), or nothing when its magnitude reaches 2^61 (far beyond
-// what any mapped edge in range needs).
-std::optional<std::int64_t> FloorShiftedRight(const BigInteger& n, int bits) {
-  bool dropped_nonzero = false;
-  std::vector<std::uint32_t> kept;  // the magnitude shifted right
-  for (std::size_t i = 0; i < n.limbs.size(); ++i) {
-    const std::size_t bit = 32 * i;
-    for (std::size_t j = 0; j < 32; ++j) {
-      const bool one = ((n.limbs[i] >> j) & 1u) != 0;
-      if (bit + j < static_cast<std::size_t>(bits)) {
-        dropped_nonzero = dropped_nonzero || one;
-        continue;
-      }
-      const std::size_t to = bit + j - static_cast<std::size_t>(bits);
-      if (kept.size() <= to / 32) {
-        kept.resize(to / 32 + 1, 0u);
-      }
-      kept[to / 32] |= (one ? 1u : 0u) << (to % 32);
-    }
-  }
-  BigInteger shifted{false, kept};
-  Trim(shifted);
-  if (shifted.limbs.size() > 2) {
-    return std::nullopt;
-  }
-  std::uint64_t magnitude = 0;
-  for (std::size_t i = shifted.limbs.size(); i-- > 0;) {
-    magnitude = (magnitude << 32) | shifted.limbs[i];
-  }
-  if (magnitude >= (std::uint64_t{1} << 61)) {
-    return std::nullopt;
-  }
-  const auto value = static_cast<std::int64_t>(magnitude);
-  if (!n.negative) {
-    return value;
-  }
-  return -value - (dropped_nonzero ? 1 : 0);
-}
-
 // The PixelCenter rounding of the exact (origin + extent) * host / guest,
 // ceil(v - 1/2) = floor((2p + d - 1) / 2d) for v = p / d with
 // p = (origin + extent) * 2^149 * host and d = guest * 2^149, or nothing
@@ -618,53 +473,40 @@ std::optional<ScenePixelCopyPlan> FrameCopyPlan(
   return plan;
 }
 
-namespace {
-
-BigInteger BigFromSigned(std::int64_t value) {
-  return BigFromUnsigned(value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                   : static_cast<std::uint64_t>(value),
-                         value < 0);
+double ExactFraction::Approximate() const {
+  return test::Approximate(numerator) / test::Approximate(denominator);
 }
 
-BigInteger Negated(BigInteger n) {
-  n.negative = !n.negative;
-  Trim(n);
-  return n;
-}
-
-// One axis of a blit as the exact fraction numerator / denominator, the
-// denominator positive.
-struct Fraction {
-  BigInteger numerator;
-  BigInteger denominator;
-  double estimate = 0.0;
-};
-
-Fraction BlitFraction(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
-                      std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
-                      std::int32_t dl, std::int32_t dr, std::int64_t edge) {
-  const auto sw = static_cast<std::uint32_t>(sr - sl);
-  const auto dw = static_cast<std::uint32_t>(dr - dl);
-  // sp * (sl * dp * dw + (E * dq - dp * dl) * sw) / (sq * dp * dw)
-  const BigInteger base = Times(Times(BigFromSigned(sl), dp), dw);
-  const BigInteger offset = Sum(Times(BigFromSigned(edge), dq),
-                                Negated(Times(BigFromSigned(dl), dp)));
-  Fraction f;
-  f.numerator = Times(Sum(base, Times(offset, sw)), sp);
-  f.denominator = Times(Times(BigFromUnsigned(sq, false), dp), dw);
-  f.estimate =
-      static_cast<double>(sp) *
-      (static_cast<double>(sl) * dp * dw +
-       (static_cast<double>(edge) * dq - static_cast<double>(dp) * dl) * sw) /
-      (static_cast<double>(sq) * dp * dw);
+ExactFraction BlitSourcePosition(const BlitAxis& axis,
+                                 std::int64_t twice_edge) {
+  const std::int64_t sw = std::int64_t{axis.source_far} - axis.source_near;
+  const std::int64_t dw = std::int64_t{axis.dest_far} - axis.dest_near;
+  if (sw <= 0 || dw <= 0) {
+    Fail("BlitSourcePosition() needs non-empty rects");
+  }
+  const auto big = [](std::int64_t value) { return BigFromSigned(value); };
+  // sp (2 sl dp dw + (2E dq - 2 dp dl) sw) / (2 sq dp dw), each factor a
+  // big integer of its own.
+  const BigInteger dp_dw = Product(big(axis.dest_frame_host), big(dw));
+  const BigInteger base =
+      Product(big(2 * std::int64_t{axis.source_near}), dp_dw);
+  const BigInteger offset =
+      Sum(Product(big(twice_edge), big(axis.dest_frame_guest)),
+          Negated(Product(big(2 * std::int64_t{axis.dest_frame_host}),
+                          big(axis.dest_near))));
+  ExactFraction f;
+  f.numerator =
+      Product(big(axis.source_frame_host), Sum(base, Product(offset, big(sw))));
+  f.denominator =
+      Product(big(2 * std::int64_t{axis.source_frame_guest}), dp_dw);
   return f;
 }
 
-// The float nearest the fraction: of the float nearest its estimate and
-// that float's two neighbours, the one at the least exact distance, ties
-// to the even significand.
-float NearestOfThree(const Fraction& f) {
-  const float middle = static_cast<float>(f.estimate);
+float NearestFloat(const ExactFraction& f) {
+  if (f.denominator.negative || f.denominator.limbs.empty()) {
+    Fail("NearestFloat() needs a positive denominator");
+  }
+  const float middle = RoundToFloatByBits(f.Approximate());
   const float candidates[] = {
       std::nextafter(middle, -std::numeric_limits<float>::infinity()), middle,
       std::nextafter(middle, std::numeric_limits<float>::infinity())};
@@ -673,13 +515,8 @@ float NearestOfThree(const Fraction& f) {
   std::optional<BigInteger> best_distance;
   float best = 0.0f;
   for (const float c : candidates) {
-    BigInteger scaled = FloatTimes2To149(c);
-    BigInteger product{scaled.negative, {}};
-    for (std::size_t i = f.denominator.limbs.size(); i-- > 0;) {
-      product =
-          Sum(ShiftedLeft(product, 32), Times(scaled, f.denominator.limbs[i]));
-    }
-    BigInteger distance = Sum(target, Negated(product));
+    BigInteger distance =
+        Sum(target, Negated(Product(FloatTimes2To149(c), f.denominator)));
     distance.negative = false;
     const int order =
         best_distance ? CompareMagnitudes(distance, *best_distance) : -1;
@@ -692,12 +529,33 @@ float NearestOfThree(const Fraction& f) {
   return best == 0.0f ? 0.0f : best;  // +0 for a zero position
 }
 
-}  // namespace
+float NearestFloatOfQuotient(std::int64_t numerator, std::int64_t denominator) {
+  return NearestFloat(
+      ExactFraction{BigFromSigned(numerator), BigFromSigned(denominator)});
+}
 
-double BlitPosition(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
-                    std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
-                    std::int32_t dl, std::int32_t dr, std::int64_t edge) {
-  return BlitFraction(sp, sq, sl, sr, dp, dq, dl, dr, edge).estimate;
+BlitAxis BlitAxisX(const SceneSurfaceMapping& source_frame,
+                   const ScenePixelRect& source_rect,
+                   const SceneSurfaceMapping& dest_frame,
+                   const ScenePixelRect& dest_rect) {
+  return {source_frame.host_width, source_frame.guest_width,
+          source_rect.left,        source_rect.right,
+          dest_frame.host_width,   dest_frame.guest_width,
+          dest_rect.left,          dest_rect.right};
+}
+
+BlitAxis BlitAxisY(const SceneSurfaceMapping& source_frame,
+                   const ScenePixelRect& source_rect,
+                   const SceneSurfaceMapping& dest_frame,
+                   const ScenePixelRect& dest_rect) {
+  return {source_frame.host_height,
+          source_frame.guest_height,
+          source_rect.top,
+          source_rect.bottom,
+          dest_frame.host_height,
+          dest_frame.guest_height,
+          dest_rect.top,
+          dest_rect.bottom};
 }
 
 std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
@@ -721,122 +579,262 @@ std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
   if (!dest) {
     return std::nullopt;
   }
-  const auto x = [&](std::int64_t edge) {
-    return NearestOfThree(BlitFraction(
-        source_frame.host_width, source_frame.guest_width, source_rect.left,
-        source_rect.right, dest_frame.host_width, dest_frame.guest_width,
-        dest_rect.left, dest_rect.right, edge));
-  };
-  const auto y = [&](std::int64_t edge) {
-    return NearestOfThree(BlitFraction(
-        source_frame.host_height, source_frame.guest_height, source_rect.top,
-        source_rect.bottom, dest_frame.host_height, dest_frame.guest_height,
-        dest_rect.top, dest_rect.bottom, edge));
+  const BlitAxis x =
+      BlitAxisX(source_frame, source_rect, dest_frame, dest_rect);
+  const BlitAxis y =
+      BlitAxisY(source_frame, source_rect, dest_frame, dest_rect);
+  const auto at = [](const BlitAxis& axis, std::int32_t edge) {
+    return NearestFloat(BlitSourcePosition(axis, 2 * std::int64_t{edge}));
   };
   return SceneFrameBlit{.dest = *dest,
-                        .source_left = x(dest->left),
-                        .source_top = y(dest->top),
-                        .source_right = x(dest->right),
-                        .source_bottom = y(dest->bottom)};
+                        .source_left = at(x, dest->left),
+                        .source_top = at(y, dest->top),
+                        .source_right = at(x, dest->right),
+                        .source_bottom = at(y, dest->bottom)};
 }
 
-std::string Describe(const SceneSurfaceMapping& m) {
-  std::ostringstream out;
-  out << m.guest_width << "x" << m.guest_height << " on " << m.host_width << "x"
-      << m.host_height;
-  return out.str();
-}
-
-std::string Describe(const ScenePixelRect& r) {
-  std::ostringstream out;
-  out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
-      << "}";
-  return out.str();
-}
-
-std::string Describe(const std::optional<ScenePixelRect>& r) {
-  return r ? Describe(*r) : "nothing";
-}
-
-std::string Describe(const ScenePixelCopyPlan& p) {
-  std::ostringstream out;
-  out << "{source " << Describe(p.source) << " to (" << p.dest_x << ", "
-      << p.dest_y << ")}";
-  return out.str();
-}
-
-std::string Describe(const std::optional<ScenePixelCopyPlan>& p) {
-  return p ? Describe(*p) : "nothing";
-}
-
-std::string Describe(const SceneFrameSurface& s) {
-  std::ostringstream out;
-  out << "surface " << s.guest_width << "x" << s.guest_height << " on "
-      << s.host_width << "x" << s.host_height;
-  return out.str();
-}
-
-std::string Describe(const std::optional<SceneFrameSurface>& s) {
-  return s ? Describe(*s) : "nothing";
-}
-
-std::string Describe(const SceneFrameBlit& b) {
-  std::ostringstream out;
-  out.precision(9);
-  out << "{dest " << Describe(b.dest) << " from";
-  for (const float f :
-       {b.source_left, b.source_top, b.source_right, b.source_bottom}) {
-    out << " " << f << " (0x" << std::hex << std::bit_cast<std::uint32_t>(f)
-        << std::dec << ")";
+std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
+                                        const SceneFrameSurface& source_surface,
+                                        const ScenePixelRect& source_rect,
+                                        const SceneSurfaceMapping& dest_frame,
+                                        const SceneFrameSurface& dest_surface,
+                                        const ScenePixelRect& dest_rect) {
+  if (!FrameBlitRefusals(source_frame, &source_surface, source_rect, dest_frame,
+                         &dest_surface, dest_rect)
+           .empty()) {
+    return std::nullopt;
   }
-  out << "}";
-  return out.str();
+  return FrameBlit(source_frame, source_rect, dest_frame, dest_rect);
 }
 
-std::string Describe(const std::optional<SceneFrameBlit>& b) {
-  return b ? Describe(*b) : "nothing";
-}
+// The refusals: each cause is decided on its own from the request, where
+// it can be decided at all, and listed in the order the frame header gives.
+namespace {
 
-bool SameBits(const std::optional<SceneFrameBlit>& a,
-              const std::optional<SceneFrameBlit>& b) {
-  if (!a || !b) {
-    return a.has_value() == b.has_value();
+using Cause = SceneFrameRefusal;
+
+void AddIf(bool applies, Cause cause, Refusals& causes) {
+  if (applies) {
+    causes.push_back(cause);
   }
-  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-  return a->dest == b->dest && bits(a->source_left) == bits(b->source_left) &&
-         bits(a->source_top) == bits(b->source_top) &&
-         bits(a->source_right) == bits(b->source_right) &&
-         bits(a->source_bottom) == bits(b->source_bottom);
 }
 
-std::string Describe(const SceneViewport& v) {
-  std::ostringstream out;
-  out.precision(9);
-  out << "{";
+// A surface belongs to no invalid frame.
+bool ForeignSurface(const SceneSurfaceMapping& frame,
+                    const SceneFrameSurface& s) {
+  return !ValidMapping(frame) || !OfFrame(frame, s);
+}
+
+bool Inverted(const ScenePixelRect& r) {
+  return r.left > r.right || r.top > r.bottom;
+}
+
+bool Empty(const ScenePixelRect& r) {
+  return r.left == r.right || r.top == r.bottom;
+}
+
+// The PixelCenter image at the frame's ratio of any edge up to 2^32.
+std::int64_t FrameEdge(std::int64_t value, std::uint32_t guest,
+                       std::uint32_t host) {
+  return *RoundedQuotient(value * host, guest, SceneEdgeRounding::PixelCenter);
+}
+
+// The host extent of the guest span [near, far) at the frame's ratio.
+std::int64_t HostExtent(std::int64_t near, std::int64_t far,
+                        std::uint32_t guest, std::uint32_t host) {
+  return FrameEdge(far, guest, host) - FrameEdge(near, guest, host);
+}
+
+}  // namespace
+
+Refusals FrameSurfaceRefusals(const SceneSurfaceMapping& frame,
+                              std::uint32_t guest_width,
+                              std::uint32_t guest_height) {
+  Refusals causes;
+  AddIf(!ValidMapping(frame), Cause::kInvalidFrame, causes);
+  AddIf(!InSizeRange(guest_width) || !InSizeRange(guest_height),
+        Cause::kGuestSizeOutOfRange, causes);
+  if (ValidMapping(frame)) {
+    // Host pixel k lies inside [0, g) when (2k + 1) guest < 2 g host.
+    const auto host_size = [](std::uint32_t g, std::uint32_t guest,
+                              std::uint32_t host) {
+      // Every k below g * host / guest - 1 is inside: count up from there.
+      const std::int64_t limit = 2 * std::int64_t{g} * host;
+      std::int64_t count =
+          std::max<std::int64_t>(0, std::int64_t{g} * host / guest - 1);
+      while ((2 * count + 1) * std::int64_t{guest} < limit) {
+        ++count;
+      }
+      return count;
+    };
+    const std::int64_t width =
+        host_size(guest_width, frame.guest_width, frame.host_width);
+    const std::int64_t height =
+        host_size(guest_height, frame.guest_height, frame.host_height);
+    AddIf(width < 1 || height < 1 || width > kMaxSceneSurfaceDimension ||
+              height > kMaxSceneSurfaceDimension,
+          Cause::kHostSizeOutOfRange, causes);
+  }
+  return causes;
+}
+
+Refusals FrameScissorRefusals(const SceneSurfaceMapping& frame,
+                              const SceneFrameSurface& surface,
+                              const ScenePixelRect& r) {
+  Refusals causes;
+  AddIf(!ValidMapping(frame), Cause::kInvalidFrame, causes);
+  AddIf(ForeignSurface(frame, surface), Cause::kForeignSurface, causes);
+  AddIf(Inverted(r), Cause::kInvertedRect, causes);
+  return causes;
+}
+
+Refusals FrameViewportRefusals(const SceneSurfaceMapping& frame,
+                               const SceneViewport& v) {
+  Refusals causes;
+  AddIf(!ValidMapping(frame), Cause::kInvalidFrame, causes);
+  bool finite = true;
   for (const float f :
        {v.x, v.y, v.width, v.height, v.min_depth, v.max_depth}) {
-    out << f << " (0x" << std::hex << std::bit_cast<std::uint32_t>(f)
-        << std::dec << ") ";
+    finite = finite && FiniteBits(f);
   }
-  out << "}";
-  return out.str();
+  AddIf(!finite, Cause::kViewportNotFinite, causes);
+  AddIf(!(v.width > 0.0f) || v.height == 0.0f, Cause::kViewportEmpty, causes);
+  const float near = std::min(v.min_depth, v.max_depth);
+  const float far = std::max(v.min_depth, v.max_depth);
+  AddIf(near < 0.0f || far > 1.0f, Cause::kViewportOutOfRange, causes);
+  if (!ValidMapping(frame) || !finite) {
+    return causes;
+  }
+  // The rows of [y + height, y) for a flipped viewport.
+  const bool flipped = v.height < 0.0f;
+  const auto left = SnappedEdge(v.x, 0.0f, frame.host_width, frame.guest_width);
+  const auto right =
+      SnappedEdge(v.x, v.width, frame.host_width, frame.guest_width);
+  const auto top = SnappedEdge(v.y, flipped ? v.height : 0.0f,
+                               frame.host_height, frame.guest_height);
+  const auto bottom = SnappedEdge(v.y, flipped ? 0.0f : v.height,
+                                  frame.host_height, frame.guest_height);
+  if (!left || !right || !top || !bottom) {
+    causes.push_back(Cause::kViewportOutOfRange);
+    return causes;
+  }
+  const std::int64_t width = std::int64_t{*right} - *left;
+  const std::int64_t height = std::int64_t{*bottom} - *top;
+  AddIf(!IntegerIsFloat(*left) || !IntegerIsFloat(*top) ||
+            (flipped && !IntegerIsFloat(*bottom)) || !IntegerIsFloat(width) ||
+            !IntegerIsFloat(height),
+        Cause::kViewportOutOfRange, causes);
+  AddIf(width <= 0 || height <= 0, Cause::kCollapses, causes);
+  return causes;
 }
 
-std::string Describe(const std::optional<SceneViewport>& v) {
-  return v ? Describe(*v) : "nothing";
+Refusals FrameCopyRefusals(const SceneSurfaceMapping& frame,
+                           const SceneFrameSurface& src,
+                           const SceneFrameSurface& dst,
+                           const ScenePixelRect& r, std::int32_t dest_x,
+                           std::int32_t dest_y) {
+  Refusals causes;
+  AddIf(!ValidMapping(frame), Cause::kInvalidFrame, causes);
+  AddIf(ForeignSurface(frame, src) || ForeignSurface(frame, dst),
+        Cause::kForeignSurface, causes);
+  AddIf(Inverted(r), Cause::kInvertedRect, causes);
+  AddIf(Empty(r), Cause::kEmptyRect, causes);
+  const std::int64_t width = std::int64_t{r.right} - r.left;
+  const std::int64_t height = std::int64_t{r.bottom} - r.top;
+  AddIf(r.left < 0 || r.top < 0 ||
+            r.right > static_cast<std::int64_t>(src.guest_width) ||
+            r.bottom > static_cast<std::int64_t>(src.guest_height) ||
+            dest_x < 0 || dest_y < 0 ||
+            dest_x + width > static_cast<std::int64_t>(dst.guest_width) ||
+            dest_y + height > static_cast<std::int64_t>(dst.guest_height),
+        Cause::kOutsideSurface, causes);
+  if (!ValidMapping(frame) || width <= 0 || height <= 0) {
+    return causes;
+  }
+  const auto extent = [](std::int64_t near, std::int64_t size,
+                         std::uint32_t guest, std::uint32_t host) {
+    return HostExtent(near, near + size, guest, host);
+  };
+  const std::int64_t source_width =
+      extent(r.left, width, frame.guest_width, frame.host_width);
+  const std::int64_t source_height =
+      extent(r.top, height, frame.guest_height, frame.host_height);
+  const std::int64_t dest_width =
+      extent(dest_x, width, frame.guest_width, frame.host_width);
+  const std::int64_t dest_height =
+      extent(dest_y, height, frame.guest_height, frame.host_height);
+  AddIf(source_width == 0 || source_height == 0 || dest_width == 0 ||
+            dest_height == 0,
+        Cause::kCollapses, causes);
+  AddIf(source_width != dest_width || source_height != dest_height,
+        Cause::kFootprintsDiffer, causes);
+  return causes;
 }
 
-bool SameBits(const std::optional<SceneViewport>& a,
-              const std::optional<SceneViewport>& b) {
-  if (!a || !b) {
-    return a.has_value() == b.has_value();
+Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
+                           const SceneFrameSurface* source_surface,
+                           const ScenePixelRect& source_rect,
+                           const SceneSurfaceMapping& dest_frame,
+                           const SceneFrameSurface* dest_surface,
+                           const ScenePixelRect& dest_rect) {
+  Refusals causes;
+  AddIf(!ValidMapping(source_frame) || !ValidMapping(dest_frame),
+        Cause::kInvalidFrame, causes);
+  AddIf((source_surface != nullptr &&
+         ForeignSurface(source_frame, *source_surface)) ||
+            (dest_surface != nullptr &&
+             ForeignSurface(dest_frame, *dest_surface)),
+        Cause::kForeignSurface, causes);
+  // Each rect's shape, the source's first.
+  for (const ScenePixelRect& r : {source_rect, dest_rect}) {
+    AddIf(Inverted(r), Cause::kInvertedRect, causes);
+    AddIf(Empty(r), Cause::kEmptyRect, causes);
   }
-  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-  return bits(a->x) == bits(b->x) && bits(a->y) == bits(b->y) &&
-         bits(a->width) == bits(b->width) &&
-         bits(a->height) == bits(b->height) &&
-         bits(a->min_depth) == bits(b->min_depth) &&
-         bits(a->max_depth) == bits(b->max_depth);
+  const auto outside = [](const ScenePixelRect& r,
+                          const SceneFrameSurface* surface) {
+    bool out = false;
+    for (const std::int32_t c : {r.left, r.top, r.right, r.bottom}) {
+      out = out || c < 0 ||
+            c > static_cast<std::int64_t>(kMaxSceneSurfaceDimension);
+    }
+    return out ||
+           (surface != nullptr &&
+            (r.right > static_cast<std::int64_t>(surface->guest_width) ||
+             r.bottom > static_cast<std::int64_t>(surface->guest_height)));
+  };
+  AddIf(
+      outside(source_rect, source_surface) || outside(dest_rect, dest_surface),
+      Cause::kOutsideSurface, causes);
+  if (ValidMapping(dest_frame) && !Inverted(dest_rect)) {
+    AddIf(HostExtent(dest_rect.left, dest_rect.right, dest_frame.guest_width,
+                     dest_frame.host_width) == 0 ||
+              HostExtent(dest_rect.top, dest_rect.bottom,
+                         dest_frame.guest_height, dest_frame.host_height) == 0,
+          Cause::kCollapses, causes);
+  }
+  return causes;
+}
+
+std::optional<std::string> WhyDisagrees(bool answered, SceneFrameRefusal why,
+                                        const Refusals& causes) {
+  std::string listed;
+  for (const SceneFrameRefusal cause : causes) {
+    listed += " " + Describe(cause);
+  }
+  if (answered) {
+    if (causes.empty()) {
+      return std::nullopt;
+    }
+    return "answered although these apply:" + listed;
+  }
+  if (causes.empty()) {
+    return "refused with " + Describe(why) + " although no cause applies";
+  }
+  if (why != causes.front()) {
+    return "refused with " + Describe(why) + ", the first that applies is " +
+           Describe(causes.front()) + " (of" + listed + ")";
+  }
+  return std::nullopt;
 }
 
 }  // namespace scene_resolution::test

@@ -15,9 +15,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
+#include "testing/scene_big_integer.h"
+#include "testing/scene_mapping_printers.h"
 
 namespace scene_resolution::test {
 
@@ -94,33 +97,96 @@ std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
                                         const ScenePixelRect& source_rect,
                                         const SceneSurfaceMapping& dest_frame,
                                         const ScenePixelRect& dest_rect);
-// The exact host position in the source of host edge `edge` of the
-// destination, on one axis, as a double (for error measurements).
-double BlitPosition(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
-                    std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
-                    std::int32_t dl, std::int32_t dr, std::int64_t edge);
 
-// Texts for failure messages: "{left, top, right, bottom}", floats with
-// their bits, "nothing" for an empty optional.
-std::string Describe(const SceneSurfaceMapping& m);
-std::string Describe(const ScenePixelRect& r);
-std::string Describe(const std::optional<ScenePixelRect>& r);
-std::string Describe(const ScenePixelCopyPlan& p);
-std::string Describe(const std::optional<ScenePixelCopyPlan>& p);
-std::string Describe(const SceneFrameSurface& s);
-std::string Describe(const std::optional<SceneFrameSurface>& s);
-std::string Describe(const SceneFrameBlit& b);
-std::string Describe(const std::optional<SceneFrameBlit>& b);
-std::string Describe(const SceneViewport& v);
-std::string Describe(const std::optional<SceneViewport>& v);
+// An exact rational, the denominator positive.
+struct ExactFraction {
+  BigInteger numerator;
+  BigInteger denominator;
 
-// Field-wise equality of viewports by bits: -0 differs from +0 and a NaN
-// equals the same NaN. Two empty optionals are the same.
-bool SameBits(const std::optional<SceneViewport>& a,
-              const std::optional<SceneViewport>& b);
+  // A double within a few units in its last place of the value.
+  double Approximate() const;
+};
 
-bool SameBits(const std::optional<SceneFrameBlit>& a,
-              const std::optional<SceneFrameBlit>& b);
+// One axis of a blit: the source frame's host and guest size, the source
+// rect's near and far edge, and the same of the destination.
+struct BlitAxis {
+  std::uint32_t source_frame_host;
+  std::uint32_t source_frame_guest;
+  std::int32_t source_near;
+  std::int32_t source_far;
+  std::uint32_t dest_frame_host;
+  std::uint32_t dest_frame_guest;
+  std::int32_t dest_near;
+  std::int32_t dest_far;
+};
+BlitAxis BlitAxisX(const SceneSurfaceMapping& source_frame,
+                   const ScenePixelRect& source_rect,
+                   const SceneSurfaceMapping& dest_frame,
+                   const ScenePixelRect& dest_rect);
+BlitAxis BlitAxisY(const SceneSurfaceMapping& source_frame,
+                   const ScenePixelRect& source_rect,
+                   const SceneSurfaceMapping& dest_frame,
+                   const ScenePixelRect& dest_rect);
+
+// BlitSourcePosition()
+//
+// The exact source host position, on one axis, that the guest blit sends
+// destination host coordinate twice_edge / 2 to: with the source frame at
+// sp / sq, the destination frame at dp / dq, the source rect at sl with
+// extent sw and the destination rect at dl with extent dw,
+//   sp (2 sl dp dw + (twice_edge dq - 2 dp dl) sw) / (2 sq dp dw).
+// An edge E is twice_edge = 2E, the centre of host pixel x is 2x + 1. The
+// one formula of a blit's source positions in the tests; both rects must be
+// non-empty.
+ExactFraction BlitSourcePosition(const BlitAxis& axis, std::int64_t twice_edge);
+
+// The float nearest the fraction, ties to even: of the float nearest its
+// approximation and that float's two neighbours, the one at the least exact
+// distance. Zero gives +0.
+float NearestFloat(const ExactFraction& f);
+float NearestFloatOfQuotient(std::int64_t numerator, std::int64_t denominator);
+
+// The blit between surfaces: FrameBlit() for surfaces of their frames and
+// rects inside their guest sizes.
+std::optional<SceneFrameBlit> FrameBlit(const SceneSurfaceMapping& source_frame,
+                                        const SceneFrameSurface& source_surface,
+                                        const ScenePixelRect& source_rect,
+                                        const SceneSurfaceMapping& dest_frame,
+                                        const SceneFrameSurface& dest_surface,
+                                        const ScenePixelRect& dest_rect);
+
+// Every cause of refusal that applies to a request, in the order the frame
+// header lists the function's refusals; empty exactly when the function
+// returns a value. Each cause is decided from the request alone, wherever
+// it can be: a later cause may apply beside an earlier one, and the library
+// must name the first.
+using Refusals = std::vector<SceneFrameRefusal>;
+Refusals FrameSurfaceRefusals(const SceneSurfaceMapping& frame,
+                              std::uint32_t guest_width,
+                              std::uint32_t guest_height);
+Refusals FrameScissorRefusals(const SceneSurfaceMapping& frame,
+                              const SceneFrameSurface& surface,
+                              const ScenePixelRect& r);
+Refusals FrameViewportRefusals(const SceneSurfaceMapping& frame,
+                               const SceneViewport& v);
+Refusals FrameCopyRefusals(const SceneSurfaceMapping& frame,
+                           const SceneFrameSurface& src,
+                           const SceneFrameSurface& dst,
+                           const ScenePixelRect& r, std::int32_t dest_x,
+                           std::int32_t dest_y);
+// Surfaces may be null: the blit without surfaces.
+Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
+                           const SceneFrameSurface* source_surface,
+                           const ScenePixelRect& source_rect,
+                           const SceneSurfaceMapping& dest_frame,
+                           const SceneFrameSurface* dest_surface,
+                           const ScenePixelRect& dest_rect);
+
+// Whether a function's answer agrees with the causes: a value with none,
+// a refusal with at least one and `why` the first of them. Else the text
+// of the disagreement.
+std::optional<std::string> WhyDisagrees(bool answered, SceneFrameRefusal why,
+                                        const Refusals& causes);
 
 }  // namespace scene_resolution::test
 
