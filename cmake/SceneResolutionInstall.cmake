@@ -94,3 +94,17 @@ Libs: -L\${libdir} -l$<TARGET_FILE_BASE_NAME:scene_resolution_mapping>
 ")
 install(FILES "${PROJECT_BINARY_DIR}/scene-resolution.pc"
   DESTINATION "${SCENE_RESOLUTION_INSTALL_PKGCONFIGDIR}")
+
+# The D3D12 adapter, where this build has it: its header, and its target in
+# an export file of its own, which the package's config file includes only
+# where <d3d12.h> is found, so that a consumer without the DirectX headers
+# still gets SceneResolution::scene_mapping.
+if(TARGET scene_resolution_frame_d3d12)
+  install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame_d3d12.h"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
+  install(TARGETS scene_resolution_frame_d3d12 EXPORT SceneResolutionD3D12Targets)
+  install(EXPORT SceneResolutionD3D12Targets
+    NAMESPACE SceneResolution::
+    FILE SceneResolutionD3D12Targets.cmake
+    DESTINATION "${SCENE_RESOLUTION_INSTALL_CMAKEDIR}")
+endif()

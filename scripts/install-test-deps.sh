@@ -22,6 +22,9 @@ packages=(
   git                  # the layout check lists the tracked sources; its test makes a repository
   meson                # the package test of a Meson consumer (dependency('scene-resolution'))
   ninja-build          # Meson's build tool
+  directx-headers-dev  # <d3d12.h> and <wsl/winadapter.h> on Linux: the D3D12 adapter's tests and package test
+  xvfb                 # Xvfb: the X display Wine's Vulkan, and so its d3d12.dll, needs in the D3D12 runtime test
+  xauth                # xauth: the cookie that admits only that test to its Xvfb display
 )
 
 missing=()

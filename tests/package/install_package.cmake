@@ -8,8 +8,9 @@
 #
 # Inputs: BUILD_DIR, PREFIX, WORK_DIR, GENERATOR, MAKE_PROGRAM, CONFIG,
 # VERSION, INSTALLED_FILES, LIBRARY_TYPE, INCLUDE_DIR, TOOL_PATH, LINT_PATH,
-# PROBE_SOURCE; SOURCE_DIR, CXX_COMPILER and CXX_FLAGS for the probe that
-# takes the sources in with add_subdirectory().
+# PROBE_SOURCE, ADAPTER_TARGETS ("|" between names); SOURCE_DIR,
+# CXX_COMPILER and CXX_FLAGS for the probe that takes the sources in with
+# add_subdirectory().
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/package_test_common.cmake")
 
@@ -53,9 +54,14 @@ function(probe prefix requested want)
 endfunction()
 
 # The names a user may write, the same whichever way the project comes in.
-string(CONCAT namespaced_targets "SceneResolution:: targets: [SceneResolution::scene_mapping "
-  "${LIBRARY_TYPE}, SceneResolution::scene_shader_lint EXECUTABLE, "
-  "SceneResolution::scene_shader_patch EXECUTABLE]\n")
+# ADAPTER_TARGETS: the API adapters' names, each "<name> <type>".
+string(REPLACE "|" ";" adapter_targets "${ADAPTER_TARGETS}")
+set(namespaced_targets "SceneResolution::scene_mapping ${LIBRARY_TYPE}"
+  "SceneResolution::scene_shader_lint EXECUTABLE"
+  "SceneResolution::scene_shader_patch EXECUTABLE" ${adapter_targets})
+list(SORT namespaced_targets)
+list(JOIN namespaced_targets ", " namespaced_targets)
+set(namespaced_targets "SceneResolution:: targets: [${namespaced_targets}]\n")
 
 set(found
   "version ${VERSION}\n"

@@ -1,0 +1,798 @@
+// SPDX-License-Identifier: MIT
+
+// The D3D12 adapters on a real D3D12 runtime: Wine's d3d12.dll over
+// Vulkan on lavapipe. The frame 1280 x 720 at 853 x 480 draws guest strips
+// on two of its surfaces, the 1280 x 736 depth-sized target the guest
+// padded and the 1280 x 720 colour target, each strip through
+// MapSceneFrameD3D12Viewport() and clipped by MapSceneFrameD3D12Scissor().
+// A pixel shader compiled at run time by D3DCompile() (ps_5_0) writes the
+// strip's id, blended by addition: a column strip (1, column) into the
+// first half of the pixel, a row strip (1, row) into the second. Copies
+// planned by PlanSceneFrameD3D12Copy() run as CopyTextureRegion(). The
+// padded surface is drawn twice more, clipped by the strips' viewports
+// alone and by their scissors alone. Read back, every host pixel must have
+// been drawn once by a column and once by a row strip, those of its
+// pixel-centre owner at the frame's ratio, or hold the owners of the guest
+// pixel a copy moves there. Last, row strips of the padded surface at
+// depths (row % 8) / 8 through reversed depth ranges, MinDepth 1 and
+// MaxDepth 0, must leave depth 1 - (owner row % 8) / 8 in each host pixel.
+//
+// Prints one line per target and exits with 0 when every pixel is right,
+// 1 when one is not or a D3D12 call fails (saying which).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <d3d12.h>
+#include <d3dcompiler.h>
+#include <windows.h>
+
+#include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_d3d12.h"
+#include "scene_mapping/scene_mapping.h"
+
+namespace scene_resolution {
+namespace {
+
+constexpr DXGI_FORMAT kFormat = DXGI_FORMAT_R32G32B32A32_FLOAT;
+constexpr DXGI_FORMAT kDepthFormat = DXGI_FORMAT_D32_FLOAT;
+
+// One triangle over the whole viewport, (-1, -1), (3, -1) and (-1, 3), at
+// the strip's depth, and the strip's id, both from root constants. Wine's HLSL compiler has no ternary
+// operator: a comparison converted to float gives the corners.
+constexpr char kShaders[] = R"(
+cbuffer Strip : register(b0)
+{
+    float4 g_Owner;
+    float g_Depth;
+};
+
+float4 VSMain(uint id : SV_VertexID) : SV_Position
+{
+    float2 corner = float2(id == 1, id == 2);
+    return float4(corner * 4.0 - 1.0, g_Depth, 1.0);
+}
+
+float4 PSMain(float4 position : SV_Position) : SV_Target0
+{
+    return g_Owner;
+}
+)";
+
+// Holds a COM pointer and releases it.
+template <typename T>
+class Com {
+ public:
+  Com() = default;
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  ~Com() {
+    if (p_ != nullptr) p_->Release();
+  }
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  T** put() { return &p_; }
+  void** put_void() { return reinterpret_cast<void**>(&p_); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+bool Succeeded(HRESULT hr, const char* what) {
+  if (SUCCEEDED(hr)) return true;
+  std::fprintf(stderr, "%s failed: HRESULT 0x%08lx\n", what,
+               static_cast<unsigned long>(hr));
+  return false;
+}
+
+ScenePixelRect Rect(std::uint32_t left, std::uint32_t top, std::uint32_t right,
+                    std::uint32_t bottom) {
+  return {.left = static_cast<std::int32_t>(left),
+          .top = static_cast<std::int32_t>(top),
+          .right = static_cast<std::int32_t>(right),
+          .bottom = static_cast<std::int32_t>(bottom)};
+}
+
+// The guest pixel whose area holds the centre of host pixel `pixel`.
+std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
+                         std::uint32_t host) {
+  return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
+                                    (std::uint64_t{2} * host));
+}
+
+// The root constants of a strip: its owner colour, then its depth.
+constexpr UINT kStripConstants = 5;
+
+struct Strip {
+  D3D12_VIEWPORT viewport;
+  D3D12_RECT scissor;
+  float constants[kStripConstants];
+};
+
+// What clips a strip: its viewport and scissor, or one of them alone with
+// the other the whole surface, so that each must give the strip its owners
+// by itself.
+enum class Clip { kBoth, kViewport, kScissor };
+
+// The strips of `surface`, one per guest column, then one per guest row. A
+// strip with an empty scissor is left out; `agree` turns false when a
+// scissor is empty but its viewport not refused, or the reverse.
+std::vector<Strip> MakeStrips(const SceneSurfaceMapping& frame,
+                              const SceneFrameSurface& surface, Clip clip,
+                              bool* agree) {
+  std::vector<Strip> strips;
+  const D3D12_VIEWPORT whole_viewport{0.0f,
+                                      0.0f,
+                                      static_cast<float>(surface.host_width),
+                                      static_cast<float>(surface.host_height),
+                                      0.0f,
+                                      1.0f};
+  D3D12_RECT whole_scissor;
+  whole_scissor.left = 0;
+  whole_scissor.top = 0;
+  whole_scissor.right = static_cast<LONG>(surface.host_width);
+  whole_scissor.bottom = static_cast<LONG>(surface.host_height);
+  const std::uint32_t width = surface.guest_width;
+  const std::uint32_t height = surface.guest_height;
+  auto add = [&](const ScenePixelRect& rect, bool row, std::uint32_t id) {
+    const SceneViewport guest{static_cast<float>(rect.left),
+                              static_cast<float>(rect.top),
+                              static_cast<float>(rect.right - rect.left),
+                              static_cast<float>(rect.bottom - rect.top),
+                              0.0f,
+                              1.0f};
+    const std::optional<D3D12_VIEWPORT> viewport =
+        MapSceneFrameD3D12Viewport(frame, guest);
+    const std::optional<D3D12_RECT> scissor =
+        MapSceneFrameD3D12Scissor(frame, surface, rect);
+    if (!scissor.has_value()) {
+      *agree = false;
+      return;
+    }
+    const bool empty =
+        scissor->left >= scissor->right || scissor->top >= scissor->bottom;
+    if (empty == viewport.has_value()) *agree = false;
+    if (empty || !viewport.has_value()) return;
+    const float strip = static_cast<float>(id);
+    Strip s{clip == Clip::kScissor ? whole_viewport : *viewport,
+            clip == Clip::kViewport ? whole_scissor : *scissor,
+            {0, 0, 0, 0, 0}};
+    s.constants[row ? 2 : 0] = 1.0f;
+    s.constants[row ? 3 : 1] = strip;
+    strips.push_back(s);
+  };
+  for (std::uint32_t c = 0; c < width; ++c) {
+    add(Rect(c, 0, c + 1, height), false, c);
+  }
+  for (std::uint32_t r = 0; r < height; ++r) {
+    add(Rect(0, r, width, r + 1), true, r);
+  }
+  return strips;
+}
+
+// Row strips of `surface` at depth (row % 8) / 8 through viewports whose
+// depth range is reversed, MinDepth 1 and MaxDepth 0 (reversed Z): each
+// host pixel must get depth 1 - (owner row % 8) / 8. Nothing when a
+// viewport is refused and its scissor is not empty.
+std::optional<std::vector<Strip>> MakeReversedDepthStrips(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& surface) {
+  std::vector<Strip> strips;
+  for (std::uint32_t r = 0; r < surface.guest_height; ++r) {
+    const SceneViewport guest{0.0f,
+                              static_cast<float>(r),
+                              static_cast<float>(surface.guest_width),
+                              1.0f,
+                              1.0f,
+                              0.0f};
+    const std::optional<D3D12_RECT> scissor = MapSceneFrameD3D12Scissor(
+        frame, surface, Rect(0, r, surface.guest_width, r + 1));
+    if (!scissor.has_value()) return std::nullopt;
+    if (scissor->top >= scissor->bottom) continue;
+    const std::optional<D3D12_VIEWPORT> viewport =
+        MapSceneFrameD3D12Viewport(frame, guest);
+    if (!viewport.has_value()) return std::nullopt;
+    strips.push_back(
+        {*viewport,
+         *scissor,
+         {0, 0, 1, static_cast<float>(r), static_cast<float>(r % 8) / 8.0f}});
+  }
+  return strips;
+}
+
+// Counts the host pixels of the reversed-depth pass whose depth or row
+// owner is not their owner row's.
+std::uint64_t WrongDepths(const std::vector<float>& owners,
+                          const std::vector<float>& depths,
+                          const SceneSurfaceMapping& frame,
+                          const SceneFrameSurface& surface,
+                          std::string* first) {
+  std::uint64_t wrong = 0;
+  for (std::uint32_t y = 0; y < surface.host_height; ++y) {
+    const std::uint32_t row =
+        ExactOwner(y, frame.guest_height, frame.host_height);
+    const float want = 1.0f - static_cast<float>(row % 8) / 8.0f;
+    for (std::uint32_t x = 0; x < surface.host_width; ++x) {
+      const std::size_t texel = std::size_t{y} * surface.host_width + x;
+      const float* owner = &owners[texel * 4];
+      if (depths[texel] == want && owner[0] == 0.0f && owner[2] == 1.0f &&
+          owner[3] == static_cast<float>(row)) {
+        continue;
+      }
+      ++wrong;
+      if (first->empty()) {
+        *first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                 "): depth " + std::to_string(depths[texel]) + ", want " +
+                 std::to_string(want) + "; row strips " +
+                 std::to_string(owner[2]) + " naming " +
+                 std::to_string(owner[3]) + ", owner " + std::to_string(row);
+      }
+    }
+  }
+  return wrong;
+}
+
+// A guest copy: `rect` of the source surface onto (dest_x, dest_y).
+struct GuestCopy {
+  ScenePixelRect rect;
+  std::int32_t dest_x;
+  std::int32_t dest_y;
+};
+
+// Counts the host pixels of `texels` (host_width x host_height, RGBA
+// floats) that do not hold their owners, or those of the guest pixel one of
+// `moves` copies there; `moved` counts the pixels inside a footprint.
+std::uint64_t WrongPixels(const std::vector<float>& texels,
+                          const SceneSurfaceMapping& frame,
+                          const SceneFrameSurface& surface,
+                          const std::vector<GuestCopy>& moves,
+                          std::uint64_t* moved, std::string* first) {
+  std::uint64_t wrong = 0;
+  for (std::uint32_t y = 0; y < surface.host_height; ++y) {
+    for (std::uint32_t x = 0; x < surface.host_width; ++x) {
+      std::int64_t column = ExactOwner(x, frame.guest_width, frame.host_width);
+      std::int64_t row = ExactOwner(y, frame.guest_height, frame.host_height);
+      for (const GuestCopy& move : moves) {
+        const std::int64_t dx = column - move.dest_x;
+        const std::int64_t dy = row - move.dest_y;
+        if (dx >= 0 && dx < move.rect.right - move.rect.left && dy >= 0 &&
+            dy < move.rect.bottom - move.rect.top) {
+          column = move.rect.left + dx;
+          row = move.rect.top + dy;
+          ++*moved;
+          break;
+        }
+      }
+      const float* texel =
+          &texels[(std::size_t{y} * surface.host_width + x) * 4];
+      const bool right =
+          texel[0] == 1.0f && texel[1] == static_cast<float>(column) &&
+          texel[2] == 1.0f && texel[3] == static_cast<float>(row);
+      if (right) continue;
+      ++wrong;
+      if (first->empty()) {
+        *first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                 "): column strips " + std::to_string(texel[0]) + " naming " +
+                 std::to_string(texel[1]) + ", row strips " +
+                 std::to_string(texel[2]) + " naming " +
+                 std::to_string(texel[3]) + "; owners " +
+                 std::to_string(column) + ", " + std::to_string(row);
+      }
+    }
+  }
+  return wrong;
+}
+
+class D3D12Frame {
+ public:
+  bool Init();
+  bool CreateTarget(const SceneFrameSurface& surface, UINT index,
+                    Com<ID3D12Resource>* target);
+  bool CreateDepth(const SceneFrameSurface& surface,
+                   Com<ID3D12Resource>* depth);
+  // Draws `strips` into the cleared target `index`, and with the depth
+  // buffer (cleared to 0, written always) when `with_depth`.
+  void Draw(UINT index, const std::vector<Strip>& strips, bool with_depth);
+  void Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
+               D3D12_RESOURCE_STATES after);
+  void Copy(ID3D12Resource* source, ID3D12Resource* dest,
+            const SceneFrameD3D12Copy& copy);
+  // Reads back `floats` floats per texel of `target`, in COPY_SOURCE.
+  bool Read(ID3D12Resource* target, const SceneFrameSurface& surface,
+            UINT floats, std::vector<float>* texels);
+  bool Submit();
+  ID3D12GraphicsCommandList* list() { return list_.get(); }
+
+ private:
+  bool Compile(const char* entry, const char* profile, Com<ID3DBlob>* code);
+
+  Com<ID3D12Device> device_;
+  Com<ID3D12CommandQueue> queue_;
+  Com<ID3D12CommandAllocator> allocator_;
+  Com<ID3D12GraphicsCommandList> list_;
+  Com<ID3D12RootSignature> root_;
+  Com<ID3D12PipelineState> pipeline_;
+  Com<ID3D12PipelineState> depth_pipeline_;
+  Com<ID3D12DescriptorHeap> rtv_heap_;
+  Com<ID3D12DescriptorHeap> dsv_heap_;
+  Com<ID3D12Fence> fence_;
+  UINT64 fence_value_ = 0;
+  UINT rtv_size_ = 0;
+};
+
+bool D3D12Frame::Compile(const char* entry, const char* profile,
+                         Com<ID3DBlob>* code) {
+  Com<ID3DBlob> errors;
+  const HRESULT hr =
+      D3DCompile(kShaders, sizeof(kShaders) - 1, "strip.hlsl", nullptr, nullptr,
+                 entry, profile, 0, 0, code->put(), errors.put());
+  if (FAILED(hr)) {
+    std::fprintf(stderr, "D3DCompile(%s, %s) failed: HRESULT 0x%08lx %s\n",
+                 entry, profile, static_cast<unsigned long>(hr),
+                 errors.get() != nullptr
+                     ? static_cast<const char*>(errors->GetBufferPointer())
+                     : "");
+    return false;
+  }
+  return true;
+}
+
+bool D3D12Frame::Init() {
+  if (!Succeeded(D3D12CreateDevice(nullptr, D3D_FEATURE_LEVEL_11_0,
+                                   __uuidof(ID3D12Device), device_.put_void()),
+                 "D3D12CreateDevice")) {
+    return false;
+  }
+  D3D12_COMMAND_QUEUE_DESC queue{};
+  queue.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
+  if (!Succeeded(device_->CreateCommandQueue(
+                     &queue, __uuidof(ID3D12CommandQueue), queue_.put_void()),
+                 "CreateCommandQueue") ||
+      !Succeeded(device_->CreateCommandAllocator(
+                     D3D12_COMMAND_LIST_TYPE_DIRECT,
+                     __uuidof(ID3D12CommandAllocator), allocator_.put_void()),
+                 "CreateCommandAllocator") ||
+      !Succeeded(device_->CreateFence(0, D3D12_FENCE_FLAG_NONE,
+                                      __uuidof(ID3D12Fence), fence_.put_void()),
+                 "CreateFence")) {
+    return false;
+  }
+
+  D3D12_ROOT_PARAMETER parameter{};
+  parameter.ParameterType = D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS;
+  parameter.Constants.ShaderRegister = 0;
+  parameter.Constants.RegisterSpace = 0;
+  parameter.Constants.Num32BitValues = kStripConstants;
+  parameter.ShaderVisibility = D3D12_SHADER_VISIBILITY_ALL;
+  D3D12_ROOT_SIGNATURE_DESC root{};
+  root.NumParameters = 1;
+  root.pParameters = &parameter;
+  Com<ID3DBlob> serialized;
+  Com<ID3DBlob> errors;
+  if (!Succeeded(
+          D3D12SerializeRootSignature(&root, D3D_ROOT_SIGNATURE_VERSION_1,
+                                      serialized.put(), errors.put()),
+          "D3D12SerializeRootSignature") ||
+      !Succeeded(device_->CreateRootSignature(0, serialized->GetBufferPointer(),
+                                              serialized->GetBufferSize(),
+                                              __uuidof(ID3D12RootSignature),
+                                              root_.put_void()),
+                 "CreateRootSignature")) {
+    return false;
+  }
+
+  Com<ID3DBlob> vertex;
+  Com<ID3DBlob> pixel;
+  if (!Compile("VSMain", "vs_5_0", &vertex) ||
+      !Compile("PSMain", "ps_5_0", &pixel)) {
+    return false;
+  }
+  D3D12_GRAPHICS_PIPELINE_STATE_DESC pso{};
+  pso.pRootSignature = root_.get();
+  pso.VS = {vertex->GetBufferPointer(), vertex->GetBufferSize()};
+  pso.PS = {pixel->GetBufferPointer(), pixel->GetBufferSize()};
+  D3D12_RENDER_TARGET_BLEND_DESC& blend = pso.BlendState.RenderTarget[0];
+  blend.BlendEnable = TRUE;
+  blend.SrcBlend = D3D12_BLEND_ONE;
+  blend.DestBlend = D3D12_BLEND_ONE;
+  blend.BlendOp = D3D12_BLEND_OP_ADD;
+  blend.SrcBlendAlpha = D3D12_BLEND_ONE;
+  blend.DestBlendAlpha = D3D12_BLEND_ONE;
+  blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
+  blend.LogicOp = D3D12_LOGIC_OP_NOOP;
+  blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
+  pso.SampleMask = UINT_MAX;
+  pso.RasterizerState.FillMode = D3D12_FILL_MODE_SOLID;
+  pso.RasterizerState.CullMode = D3D12_CULL_MODE_NONE;
+  pso.RasterizerState.DepthClipEnable = TRUE;
+  pso.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
+  pso.NumRenderTargets = 1;
+  pso.RTVFormats[0] = kFormat;
+  pso.SampleDesc.Count = 1;
+  if (!Succeeded(device_->CreateGraphicsPipelineState(
+                     &pso, __uuidof(ID3D12PipelineState), pipeline_.put_void()),
+                 "CreateGraphicsPipelineState")) {
+    return false;
+  }
+  pso.DSVFormat = kDepthFormat;
+  pso.DepthStencilState.DepthEnable = TRUE;
+  pso.DepthStencilState.DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ALL;
+  pso.DepthStencilState.DepthFunc = D3D12_COMPARISON_FUNC_ALWAYS;
+  if (!Succeeded(
+          device_->CreateGraphicsPipelineState(
+              &pso, __uuidof(ID3D12PipelineState), depth_pipeline_.put_void()),
+          "CreateGraphicsPipelineState (depth)")) {
+    return false;
+  }
+
+  D3D12_DESCRIPTOR_HEAP_DESC heap{};
+  heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
+  heap.NumDescriptors = 5;
+  D3D12_DESCRIPTOR_HEAP_DESC dsv_heap{};
+  dsv_heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
+  dsv_heap.NumDescriptors = 1;
+  if (!Succeeded(
+          device_->CreateDescriptorHeap(&heap, __uuidof(ID3D12DescriptorHeap),
+                                        rtv_heap_.put_void()),
+          "CreateDescriptorHeap") ||
+      !Succeeded(
+          device_->CreateDescriptorHeap(
+              &dsv_heap, __uuidof(ID3D12DescriptorHeap), dsv_heap_.put_void()),
+          "CreateDescriptorHeap (depth)")) {
+    return false;
+  }
+  rtv_size_ =
+      device_->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
+  return Succeeded(
+      device_->CreateCommandList(
+          0, D3D12_COMMAND_LIST_TYPE_DIRECT, allocator_.get(), pipeline_.get(),
+          __uuidof(ID3D12GraphicsCommandList), list_.put_void()),
+      "CreateCommandList");
+}
+
+bool D3D12Frame::CreateTarget(const SceneFrameSurface& surface, UINT index,
+                              Com<ID3D12Resource>* target) {
+  D3D12_HEAP_PROPERTIES heap{};
+  heap.Type = D3D12_HEAP_TYPE_DEFAULT;
+  D3D12_RESOURCE_DESC desc{};
+  desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+  desc.Width = surface.host_width;
+  desc.Height = surface.host_height;
+  desc.DepthOrArraySize = 1;
+  desc.MipLevels = 1;
+  desc.Format = kFormat;
+  desc.SampleDesc.Count = 1;
+  desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
+  desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
+  D3D12_CLEAR_VALUE clear{};
+  clear.Format = kFormat;
+  if (!Succeeded(device_->CreateCommittedResource(
+                     &heap, D3D12_HEAP_FLAG_NONE, &desc,
+                     D3D12_RESOURCE_STATE_RENDER_TARGET, &clear,
+                     __uuidof(ID3D12Resource), target->put_void()),
+                 "CreateCommittedResource (target)")) {
+    return false;
+  }
+  D3D12_CPU_DESCRIPTOR_HANDLE rtv =
+      rtv_heap_->GetCPUDescriptorHandleForHeapStart();
+  rtv.ptr += SIZE_T{index} * rtv_size_;
+  device_->CreateRenderTargetView(target->get(), nullptr, rtv);
+  return true;
+}
+
+bool D3D12Frame::CreateDepth(const SceneFrameSurface& surface,
+                             Com<ID3D12Resource>* depth) {
+  D3D12_HEAP_PROPERTIES heap{};
+  heap.Type = D3D12_HEAP_TYPE_DEFAULT;
+  D3D12_RESOURCE_DESC desc{};
+  desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+  desc.Width = surface.host_width;
+  desc.Height = surface.host_height;
+  desc.DepthOrArraySize = 1;
+  desc.MipLevels = 1;
+  desc.Format = kDepthFormat;
+  desc.SampleDesc.Count = 1;
+  desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
+  desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+  D3D12_CLEAR_VALUE clear{};
+  clear.Format = kDepthFormat;
+  if (!Succeeded(device_->CreateCommittedResource(
+                     &heap, D3D12_HEAP_FLAG_NONE, &desc,
+                     D3D12_RESOURCE_STATE_DEPTH_WRITE, &clear,
+                     __uuidof(ID3D12Resource), depth->put_void()),
+                 "CreateCommittedResource (depth)")) {
+    return false;
+  }
+  device_->CreateDepthStencilView(
+      depth->get(), nullptr, dsv_heap_->GetCPUDescriptorHandleForHeapStart());
+  return true;
+}
+
+void D3D12Frame::Draw(UINT index, const std::vector<Strip>& strips,
+                      bool with_depth) {
+  D3D12_CPU_DESCRIPTOR_HANDLE rtv =
+      rtv_heap_->GetCPUDescriptorHandleForHeapStart();
+  rtv.ptr += SIZE_T{index} * rtv_size_;
+  const D3D12_CPU_DESCRIPTOR_HANDLE dsv =
+      dsv_heap_->GetCPUDescriptorHandleForHeapStart();
+  const float zero[4] = {0, 0, 0, 0};
+  list_->ClearRenderTargetView(rtv, zero, 0, nullptr);
+  if (with_depth) {
+    list_->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 0.0f, 0, 0,
+                                 nullptr);
+  }
+  list_->OMSetRenderTargets(1, &rtv, FALSE, with_depth ? &dsv : nullptr);
+  list_->SetGraphicsRootSignature(root_.get());
+  list_->SetPipelineState(with_depth ? depth_pipeline_.get() : pipeline_.get());
+  list_->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  for (const Strip& strip : strips) {
+    list_->RSSetViewports(1, &strip.viewport);
+    list_->RSSetScissorRects(1, &strip.scissor);
+    list_->SetGraphicsRoot32BitConstants(0, kStripConstants, strip.constants,
+                                         0);
+    list_->DrawInstanced(3, 1, 0, 0);
+  }
+}
+
+void D3D12Frame::Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
+                         D3D12_RESOURCE_STATES after) {
+  D3D12_RESOURCE_BARRIER barrier{};
+  barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
+  barrier.Transition.pResource = resource;
+  barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
+  barrier.Transition.StateBefore = before;
+  barrier.Transition.StateAfter = after;
+  list_->ResourceBarrier(1, &barrier);
+}
+
+void D3D12Frame::Copy(ID3D12Resource* source, ID3D12Resource* dest,
+                      const SceneFrameD3D12Copy& copy) {
+  D3D12_TEXTURE_COPY_LOCATION from{};
+  from.pResource = source;
+  from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+  from.SubresourceIndex = 0;
+  D3D12_TEXTURE_COPY_LOCATION to{};
+  to.pResource = dest;
+  to.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+  to.SubresourceIndex = 0;
+  list_->CopyTextureRegion(&to, copy.dest_x, copy.dest_y, 0, &from,
+                           &copy.source_box);
+}
+
+bool D3D12Frame::Submit() {
+  if (!Succeeded(list_->Close(), "Close")) return false;
+  ID3D12CommandList* lists[] = {list_.get()};
+  queue_->ExecuteCommandLists(1, lists);
+  ++fence_value_;
+  if (!Succeeded(queue_->Signal(fence_.get(), fence_value_), "Signal")) {
+    return false;
+  }
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (event == nullptr) {
+    std::fprintf(stderr, "CreateEvent failed\n");
+    return false;
+  }
+  bool done = Succeeded(fence_->SetEventOnCompletion(fence_value_, event),
+                        "SetEventOnCompletion") &&
+              WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
+  CloseHandle(event);
+  if (!done) {
+    std::fprintf(stderr, "the frame did not complete\n");
+    return false;
+  }
+  return Succeeded(allocator_->Reset(), "Reset (allocator)") &&
+         Succeeded(list_->Reset(allocator_.get(), pipeline_.get()),
+                   "Reset (list)");
+}
+
+bool D3D12Frame::Read(ID3D12Resource* target, const SceneFrameSurface& surface,
+                      UINT floats, std::vector<float>* texels) {
+  const D3D12_RESOURCE_DESC desc = target->GetDesc();
+  D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint{};
+  UINT64 size = 0;
+  device_->GetCopyableFootprints(&desc, 0, 1, 0, &footprint, nullptr, nullptr,
+                                 &size);
+  D3D12_HEAP_PROPERTIES heap{};
+  heap.Type = D3D12_HEAP_TYPE_READBACK;
+  D3D12_RESOURCE_DESC buffer{};
+  buffer.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
+  buffer.Width = size;
+  buffer.Height = 1;
+  buffer.DepthOrArraySize = 1;
+  buffer.MipLevels = 1;
+  buffer.SampleDesc.Count = 1;
+  buffer.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
+  Com<ID3D12Resource> readback;
+  if (!Succeeded(device_->CreateCommittedResource(
+                     &heap, D3D12_HEAP_FLAG_NONE, &buffer,
+                     D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                     __uuidof(ID3D12Resource), readback.put_void()),
+                 "CreateCommittedResource (readback)")) {
+    return false;
+  }
+  D3D12_TEXTURE_COPY_LOCATION from{};
+  from.pResource = target;
+  from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+  D3D12_TEXTURE_COPY_LOCATION to{};
+  to.pResource = readback.get();
+  to.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
+  to.PlacedFootprint = footprint;
+  list_->CopyTextureRegion(&to, 0, 0, 0, &from, nullptr);
+  if (!Submit()) return false;
+  void* mapped = nullptr;
+  if (!Succeeded(readback->Map(0, nullptr, &mapped), "Map")) return false;
+  const std::size_t row_floats = std::size_t{surface.host_width} * floats;
+  texels->assign(row_floats * surface.host_height, 0);
+  const std::size_t row_bytes = row_floats * sizeof(float);
+  for (std::uint32_t y = 0; y < surface.host_height; ++y) {
+    std::memcpy(&(*texels)[y * row_floats],
+                static_cast<const unsigned char*>(mapped) + footprint.Offset +
+                    std::size_t{y} * footprint.Footprint.RowPitch,
+                row_bytes);
+  }
+  readback->Unmap(0, nullptr);
+  return true;
+}
+
+int Run() {
+  const SceneSurfaceMapping frame{1280, 720, 853, 480};
+  const std::optional<SceneFrameSurface> padded =
+      MapSceneFrameSurface(frame, 1280, 736);
+  const std::optional<SceneFrameSurface> colour =
+      MapSceneFrameSurface(frame, 1280, 720);
+  if (!padded.has_value() || !colour.has_value()) {
+    std::fprintf(stderr, "the frame refused its surfaces\n");
+    return 1;
+  }
+
+  // Whole periods of the frame (3 guest pixels at 2/3) on both axes: the
+  // padded rows 720 to 736 into the colour target 18 rows up, and a rect of
+  // the colour target 6 columns right and 6 rows down the padded one.
+  struct Request {
+    bool to_colour;
+    GuestCopy guest;
+  };
+  const Request requests[] = {
+      {true, {Rect(700, 720, 1000, 736), 700, 702}},
+      {false, {Rect(30, 600, 330, 690), 36, 606}},
+  };
+
+  D3D12Frame d3d12;
+  if (!d3d12.Init()) return 1;
+  Com<ID3D12Resource> padded_target;
+  Com<ID3D12Resource> colour_target;
+  Com<ID3D12Resource> viewport_target;
+  Com<ID3D12Resource> scissor_target;
+  Com<ID3D12Resource> depth_owner_target;
+  Com<ID3D12Resource> depth_target;
+  if (!d3d12.CreateTarget(*padded, 0, &padded_target) ||
+      !d3d12.CreateTarget(*colour, 1, &colour_target) ||
+      !d3d12.CreateTarget(*padded, 2, &viewport_target) ||
+      !d3d12.CreateTarget(*padded, 3, &scissor_target) ||
+      !d3d12.CreateTarget(*padded, 4, &depth_owner_target) ||
+      !d3d12.CreateDepth(*padded, &depth_target)) {
+    return 1;
+  }
+  bool agree = true;
+  const std::vector<Strip> padded_strips =
+      MakeStrips(frame, *padded, Clip::kBoth, &agree);
+  const std::vector<Strip> colour_strips =
+      MakeStrips(frame, *colour, Clip::kBoth, &agree);
+  const std::vector<Strip> viewport_strips =
+      MakeStrips(frame, *padded, Clip::kViewport, &agree);
+  const std::vector<Strip> scissor_strips =
+      MakeStrips(frame, *padded, Clip::kScissor, &agree);
+  const std::optional<std::vector<Strip>> depth_strips =
+      MakeReversedDepthStrips(frame, *padded);
+  if (!agree || !depth_strips.has_value()) {
+    std::fprintf(stderr,
+                 "a scissor was empty and its viewport not refused, or the "
+                 "reverse\n");
+    return 1;
+  }
+  d3d12.Draw(0, padded_strips, false);
+  d3d12.Draw(1, colour_strips, false);
+  d3d12.Draw(2, viewport_strips, false);
+  d3d12.Draw(3, scissor_strips, false);
+  d3d12.Draw(4, *depth_strips, true);
+
+  // Into the padded and the colour target; none into the other two.
+  std::vector<GuestCopy> moves[4];
+  const D3D12_RESOURCE_STATES rt = D3D12_RESOURCE_STATE_RENDER_TARGET;
+  const D3D12_RESOURCE_STATES src = D3D12_RESOURCE_STATE_COPY_SOURCE;
+  const D3D12_RESOURCE_STATES dst = D3D12_RESOURCE_STATE_COPY_DEST;
+  for (const Request& request : requests) {
+    SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
+    const std::optional<SceneFrameD3D12Copy> copy = PlanSceneFrameD3D12Copy(
+        frame, request.to_colour ? *padded : *colour,
+        request.to_colour ? *colour : *padded, request.guest.rect,
+        request.guest.dest_x, request.guest.dest_y, &why);
+    if (!copy.has_value()) {
+      std::fprintf(stderr, "copy refused: %s\n",
+                   std::string(SceneFrameRefusalText(why)).c_str());
+      return 1;
+    }
+    ID3D12Resource* from =
+        request.to_colour ? padded_target.get() : colour_target.get();
+    ID3D12Resource* to =
+        request.to_colour ? colour_target.get() : padded_target.get();
+    d3d12.Barrier(from, rt, src);
+    d3d12.Barrier(to, rt, dst);
+    d3d12.Copy(from, to, *copy);
+    d3d12.Barrier(from, src, rt);
+    d3d12.Barrier(to, dst, rt);
+    moves[request.to_colour ? 1 : 0].push_back(request.guest);
+  }
+  d3d12.Barrier(padded_target.get(), rt, src);
+  d3d12.Barrier(colour_target.get(), rt, src);
+  d3d12.Barrier(viewport_target.get(), rt, src);
+  d3d12.Barrier(scissor_target.get(), rt, src);
+  d3d12.Barrier(depth_owner_target.get(), rt, src);
+  d3d12.Barrier(depth_target.get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, src);
+  if (!d3d12.Submit()) return 1;
+
+  int status = 0;
+  const struct {
+    const char* name;
+    const SceneFrameSurface* surface;
+    ID3D12Resource* target;
+    std::size_t strips;
+  } targets[] = {
+      {"padded", &*padded, padded_target.get(), padded_strips.size()},
+      {"colour", &*colour, colour_target.get(), colour_strips.size()},
+      {"padded (viewports alone)", &*padded, viewport_target.get(),
+       viewport_strips.size()},
+      {"padded (scissors alone)", &*padded, scissor_target.get(),
+       scissor_strips.size()},
+  };
+  for (std::size_t t = 0; t < 4; ++t) {
+    std::vector<float> texels;
+    if (!d3d12.Read(targets[t].target, *targets[t].surface, 4, &texels)) {
+      return 1;
+    }
+    std::uint64_t moved = 0;
+    std::string first;
+    const std::uint64_t wrong = WrongPixels(texels, frame, *targets[t].surface,
+                                            moves[t], &moved, &first);
+    std::printf(
+        "%s target %ux%u of %ux%u: %zu strips, %llu host pixels copied, %llu "
+        "of %llu not holding their owners%s%s\n",
+        targets[t].name, targets[t].surface->host_width,
+        targets[t].surface->host_height, targets[t].surface->guest_width,
+        targets[t].surface->guest_height, targets[t].strips,
+        static_cast<unsigned long long>(moved),
+        static_cast<unsigned long long>(wrong),
+        static_cast<unsigned long long>(
+            std::uint64_t{targets[t].surface->host_width} *
+            targets[t].surface->host_height),
+        first.empty() ? "" : ", first ", first.c_str());
+    if (wrong != 0 || (moved == 0) != moves[t].empty()) status = 1;
+  }
+
+  std::vector<float> owners;
+  std::vector<float> depths;
+  if (!d3d12.Read(depth_owner_target.get(), *padded, 4, &owners) ||
+      !d3d12.Read(depth_target.get(), *padded, 1, &depths)) {
+    return 1;
+  }
+  std::string first;
+  const std::uint64_t wrong =
+      WrongDepths(owners, depths, frame, *padded, &first);
+  std::printf(
+      "padded target, reversed depth range {1, 0}: %zu row strips, %llu of "
+      "%llu host pixels without their owner row's depth%s%s\n",
+      depth_strips->size(), static_cast<unsigned long long>(wrong),
+      static_cast<unsigned long long>(std::uint64_t{padded->host_width} *
+                                      padded->host_height),
+      first.empty() ? "" : ", first ", first.c_str());
+  if (wrong != 0) status = 1;
+  return status;
+}
+
+}  // namespace
+}  // namespace scene_resolution
+
+int main() { return scene_resolution::Run(); }
