@@ -300,22 +300,8 @@ TEST(DocsPages, BlocksAreCutFromTheirSources) {
   }
 }
 
-// Pages that other branches write; a link to one is taken as resolved until
-// the page is there. Once it is, the entry must go.
-constexpr std::string_view kPagesWrittenElsewhere[] = {
-    "docs/rendering-vulkan.md",
-    "docs/rendering-d3d12.md",
-};
-
 TEST(DocsPages, LinksResolve) {
-  for (const std::string_view pending : kPagesWrittenElsewhere) {
-    EXPECT_FALSE(std::filesystem::exists(RepositoryPath(pending)))
-        << pending << " exists now: take it out of kPagesWrittenElsewhere";
-  }
   const PathExists exists = [](std::string_view path) {
-    for (const std::string_view pending : kPagesWrittenElsewhere) {
-      if (path == pending) return true;
-    }
     return std::filesystem::exists(RepositoryPath(path));
   };
   for (const std::string& page : PagePaths()) {

@@ -20,25 +20,26 @@ set(program "${build}/frame_vulkan${EXE_SUFFIX}")
 if(NOT EXISTS "${program}")
   set(program "${build}/${CONFIG}/frame_vulkan${EXE_SUFFIX}")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=${program}" "-DEXPECTED=${EXAMPLE_EXPECTED}"
-  -P "${CMAKE_CURRENT_LIST_DIR}/../../examples/expect_output.cmake"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the example built against the package:\n${out}")
-endif()
+set(CASE "the example built against the package")
+run_program(HOST STDOUT "${build}/frame_vulkan.stdout" STDERR "${build}/frame_vulkan.stderr"
+  COMMAND "${program}")
+expect_status(0)
+expect_same_bytes("${build}/frame_vulkan.stderr" TEXT "")
+expect_same_bytes("${build}/frame_vulkan.stdout" "${EXAMPLE_EXPECTED}")
 
 # No Vulkan: find_package(Vulkan) finds nothing.
 consumer_configure_command(command "${VULKAN_CONSUMER}" "${WORK_DIR}/no_vulkan_asked" ${common}
   -DCMAKE_DISABLE_FIND_PACKAGE_Vulkan=ON)
-run(asked ${command})
-if(asked_rc EQUAL 0 OR NOT asked_out MATCHES
+run_program(HOST MERGED COMMAND ${command})
+if(PROGRAM_STATUS EQUAL 0 OR NOT PROGRAM_OUTPUT MATCHES
    "SceneResolution::scene_frame_vulkan needs Vulkan.s headers")
-  message(FATAL_ERROR "asking for scene_frame_vulkan without Vulkan exited with ${asked_rc}:\n"
-    "${asked_out}")
+  message(FATAL_ERROR "asking for scene_frame_vulkan without Vulkan exited with "
+    "${PROGRAM_STATUS}:\n${PROGRAM_OUTPUT}")
 endif()
 consumer_configure_command(command "${VULKAN_CONSUMER}" "${WORK_DIR}/no_vulkan_alone" ${common}
   -DCMAKE_DISABLE_FIND_PACKAGE_Vulkan=ON -DWANT_VULKAN=OFF)
-run(alone ${command})
-if(NOT alone_rc EQUAL 0 OR NOT alone_out MATCHES "scene_frame_vulkan: FALSE")
-  message(FATAL_ERROR "the package alone without Vulkan exited with ${alone_rc}:\n${alone_out}")
+run_program(HOST MERGED COMMAND ${command})
+if(NOT PROGRAM_STATUS EQUAL 0 OR NOT PROGRAM_OUTPUT MATCHES "scene_frame_vulkan: FALSE")
+  message(FATAL_ERROR "the package alone without Vulkan exited with ${PROGRAM_STATUS}:\n"
+    "${PROGRAM_OUTPUT}")
 endif()

@@ -1,0 +1,17 @@
+# SPDX-License-Identifier: MIT
+
+# An example program of the docs, run as a process: it exits with 0, writes
+# nothing to standard error, and writes to standard output exactly the bytes
+# of EXPECTED.
+#
+# Inputs: PROGRAM, EXPECTED_STDOUT, WORK_DIR, SOURCE_DIR (this directory), EMULATOR
+# (may be empty).
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../program_test_common.cmake")
+begin_program_test(PROGRAM EXPECTED_STDOUT)
+get_filename_component(example "${PROGRAM}" NAME_WE)
+begin_case("${example}")
+run_program(COMMAND "${PROGRAM}")
+expect_status(0)
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+expect_same_bytes("${STDOUT_FILE}" "${EXPECTED_STDOUT}")
