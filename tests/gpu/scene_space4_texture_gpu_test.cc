@@ -107,7 +107,8 @@ TEST_F(SceneSpace4TextureOnLavapipe, ReadsBufferAndTextureApart) {
   std::vector<TargetPixels> pixels;
   std::string error;
   ASSERT_TRUE(renderer_->Render(setup, &pixels, &error))
-      << error << renderer_->validation_messages();
+      << error << "\n"
+      << renderer_->validation_messages();
   ASSERT_EQ(pixels.size(), 2u);
   EXPECT_EQ(renderer_->validation_messages(), "");
 
@@ -149,6 +150,57 @@ TEST_F(SceneSpace4TextureOnLavapipe, ReadsBufferAndTextureApart) {
   EXPECT_EQ(wrong_position, 0u) << first_wrong;
   EXPECT_EQ(wrong_grid, 0u) << first_wrong;
   EXPECT_EQ(wrong_texel, 0u) << first_wrong;
+}
+
+// A sampled texture the pass cannot hold or bind is refused before any
+// Vulkan call, with its reason.
+TEST_F(SceneSpace4TextureOnLavapipe, RefusesTextureItCannotBind) {
+  struct Row {
+    std::uint32_t set;
+    std::uint32_t binding;
+    std::uint32_t width;
+    std::size_t floats;
+    const char* error;
+  };
+  const Row rows[] = {
+      {4, kLookupBinding, 4, 60,
+       "the sampled texture at set 4, binding 22 is 4 x 4 texels but holds "
+       "60 floats"},
+      {4, kLookupBinding, 0, 0,
+       "the sampled texture at set 4, binding 22 is 0 x 4 texels but holds "
+       "0 floats"},
+      {5, kLookupBinding, 4, 64,
+       "the sampled texture at set 5, binding 22 is outside the pass's sets "
+       "0 to 4"},
+      {4, kSceneResolutionRegister, 4, 64,
+       "the sampled texture at set 4, binding 6 shares its binding with one "
+       "the pass binds already"},
+      {0, 0, 4, 64,
+       "the sampled texture at set 0, binding 0 shares its binding with one "
+       "the pass binds already"},
+      {0, kTextureShift, 4, 64,
+       "the sampled texture at set 0, binding 16 shares its binding with one "
+       "the pass binds already"},
+  };
+  const SpirvCode pixel_shader = LoadShader("scene_space4_texture_pass");
+  for (const Row& row : rows) {
+    RenderPassSetup setup;
+    setup.vertex_shader = &quad_shader_;
+    setup.pixel_shader = &pixel_shader;
+    setup.width = kLookupSize;
+    setup.height = kLookupSize;
+    setup.targets = {TargetFormat::Rgba32Float, TargetFormat::Rgba32Float};
+    setup.draws = {FullSurfaceDraw(kLookupSize, kLookupSize)};
+    setup.sampled_texture = LookupTexture();
+    setup.sampled_texture->set = row.set;
+    setup.sampled_texture->binding = row.binding;
+    setup.sampled_texture->width = row.width;
+    setup.sampled_texture->texels.resize(row.floats);
+    std::vector<TargetPixels> pixels;
+    std::string error;
+    EXPECT_FALSE(renderer_->Render(setup, &pixels, &error)) << row.error;
+    EXPECT_EQ(error, row.error);
+  }
 }
 
 }  // namespace
