@@ -67,6 +67,22 @@ SampledTexture LookupTexture() {
   return texture;
 }
 
+// One quad over width x height into the scene and lookup targets, with the
+// lookup texture bound.
+RenderPassSetup Space4Pass(const SpirvCode& vertex_shader,
+                           const SpirvCode& pixel_shader, std::uint32_t width,
+                           std::uint32_t height) {
+  RenderPassSetup setup;
+  setup.vertex_shader = &vertex_shader;
+  setup.pixel_shader = &pixel_shader;
+  setup.width = width;
+  setup.height = height;
+  setup.targets = {TargetFormat::Rgba32Float, TargetFormat::Rgba32Float};
+  setup.draws = {FullSurfaceDraw(width, height)};
+  setup.sampled_texture = LookupTexture();
+  return setup;
+}
+
 class SceneSpace4TextureOnLavapipe : public ValidatedLavapipeTest {};
 
 // Every host pixel reads the scale and grid 9 from SrSceneResolution and the
@@ -93,17 +109,11 @@ TEST_F(SceneSpace4TextureOnLavapipe, ReadsBufferAndTextureApart) {
   }
 
   const SpirvCode pixel_shader = LoadShader("scene_space4_texture_pass");
-  RenderPassSetup setup;
-  setup.vertex_shader = &quad_shader_;
-  setup.pixel_shader = &pixel_shader;
-  setup.width = mapping.host_width;
-  setup.height = mapping.host_height;
-  setup.targets = {TargetFormat::Rgba32Float, TargetFormat::Rgba32Float};
+  RenderPassSetup setup = Space4Pass(quad_shader_, pixel_shader,
+                                     mapping.host_width, mapping.host_height);
   setup.emitter_constants.resize(sizeof(emitter));
   std::memcpy(setup.emitter_constants.data(), &emitter, sizeof(emitter));
   setup.scene_constants = *scene;
-  setup.draws = {FullSurfaceDraw(mapping.host_width, mapping.host_height)};
-  setup.sampled_texture = LookupTexture();
   std::vector<TargetPixels> pixels;
   std::string error;
   ASSERT_TRUE(renderer_->Render(setup, &pixels, &error))
@@ -184,14 +194,8 @@ TEST_F(SceneSpace4TextureOnLavapipe, RefusesTextureItCannotBind) {
   };
   const SpirvCode pixel_shader = LoadShader("scene_space4_texture_pass");
   for (const Row& row : rows) {
-    RenderPassSetup setup;
-    setup.vertex_shader = &quad_shader_;
-    setup.pixel_shader = &pixel_shader;
-    setup.width = kLookupSize;
-    setup.height = kLookupSize;
-    setup.targets = {TargetFormat::Rgba32Float, TargetFormat::Rgba32Float};
-    setup.draws = {FullSurfaceDraw(kLookupSize, kLookupSize)};
-    setup.sampled_texture = LookupTexture();
+    RenderPassSetup setup =
+        Space4Pass(quad_shader_, pixel_shader, kLookupSize, kLookupSize);
     setup.sampled_texture->set = row.set;
     setup.sampled_texture->binding = row.binding;
     setup.sampled_texture->width = row.width;
