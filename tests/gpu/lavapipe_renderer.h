@@ -131,8 +131,9 @@ class LavapipeRenderer {
  public:
   // Creates an instance pinned to lavapipe and its device; with
   // `validation`, under VK_LAYER_KHRONOS_validation, every message of which
-  // (warning or error) is kept. Returns nothing with a reason in `error`
-  // when the driver, the layer or a Vulkan 1.3 device is missing.
+  // (warning or error) is kept; a call the layer reports an error about is
+  // not passed to the driver, and fails. Returns nothing with a reason in
+  // `error` when the driver, the layer or a Vulkan 1.3 device is missing.
   static std::unique_ptr<LavapipeRenderer> Create(bool validation,
                                                   std::string* error);
   ~LavapipeRenderer();
