@@ -52,6 +52,8 @@ void KeepLoaded(const std::string& manifest_path) {
   if (!library.empty()) dlopen(library.c_str(), RTLD_NOW | RTLD_NODELETE);
 }
 
+// Keeps warnings and errors; an error also stops the call it is about
+// before the driver runs it (lavapipe may crash on what the layer rejects).
 VKAPI_ATTR VkBool32 VKAPI_CALL
 CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                VkDebugUtilsMessageTypeFlagsEXT,
@@ -62,7 +64,9 @@ CollectMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
     *messages += data->pMessage != nullptr ? data->pMessage : "(no text)";
     *messages += '\n';
   }
-  return VK_FALSE;
+  return (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) != 0
+             ? VK_TRUE
+             : VK_FALSE;
 }
 
 // The loader must be pinned to lavapipe's manifest, and that manifest name a

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,11 @@ struct Pass {
   VkBuffer scene_buffer = VK_NULL_HANDLE;
   VkImage texture = VK_NULL_HANDLE;
   VkImageView texture_view = VK_NULL_HANDLE;
+  // The setup's sampled texture, and the buffer its texels are copied from;
+  // VK_NULL_HANDLE without one.
+  VkImage sampled = VK_NULL_HANDLE;
+  VkImageView sampled_view = VK_NULL_HANDLE;
+  VkBuffer sampled_texels = VK_NULL_HANDLE;
   std::vector<Target> targets;
   Target depth;  // image VK_NULL_HANDLE without a depth target
   std::vector<VkDescriptorSetLayout> set_layouts;  // sets 0 to 4
@@ -75,6 +81,18 @@ struct Pass {
   VkPipelineLayout layout = VK_NULL_HANDLE;
   VkPipeline pipeline = VK_NULL_HANDLE;
 };
+
+// The bindings every pass has, per set 0 to 4.
+using SetBindings = std::vector<std::vector<VkDescriptorSetLayoutBinding>>;
+SetBindings PassBindings() {
+  SetBindings sets(kSceneResolutionRegisterSpace + 1);
+  sets[0] = {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
+             vkinit::FragmentBinding(kTextureBinding,
+                                     VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
+  sets[kSceneResolutionRegisterSpace] = {vkinit::FragmentBinding(
+      kSceneResolutionRegister, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER)};
+  return sets;
+}
 
 void Transition(VkCommandBuffer commands, VkImage image,
                 VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
@@ -108,6 +126,52 @@ bool CreateUniforms(State& s, Pass& pass, std::string* error) {
                   sizeof(SceneResolutionConstants), error);
 }
 
+// A pass's sampled texture must hold its texels exactly and sit in one of
+// the pass's sets on a binding of its own.
+bool CheckSampledTexture(const RenderPassSetup& setup, std::string* error) {
+  if (!setup.sampled_texture.has_value()) return true;
+  const SampledTexture& texture = *setup.sampled_texture;
+  const std::string where = "the sampled texture at set " +
+                            std::to_string(texture.set) + ", binding " +
+                            std::to_string(texture.binding);
+  const std::uint64_t texels = std::uint64_t{texture.width} * texture.height;
+  if (texels == 0 || texture.texels.size() % 4 != 0 ||
+      texture.texels.size() / 4 != texels) {
+    *error = where + " is " + std::to_string(texture.width) + " x " +
+             std::to_string(texture.height) + " texels but holds " +
+             std::to_string(texture.texels.size()) + " floats";
+    return false;
+  }
+  const SetBindings sets = PassBindings();
+  if (texture.set >= sets.size()) {
+    *error = where + " is outside the pass's sets 0 to " +
+             std::to_string(sets.size() - 1);
+    return false;
+  }
+  for (const VkDescriptorSetLayoutBinding& taken : sets[texture.set]) {
+    if (taken.binding == texture.binding) {
+      *error = where + " shares its binding with one the pass binds already";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The setup's sampled texture, and a buffer holding its texels.
+bool CreateSampledTexture(State& s, Pass& pass, std::string* error) {
+  const SampledTexture& texture = *pass.setup->sampled_texture;
+  const std::size_t bytes = texture.texels.size() * sizeof(float);
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  return s.MakeImage(
+             VK_FORMAT_R32G32B32A32_SFLOAT, VK_IMAGE_ASPECT_COLOR_BIT,
+             texture.width, texture.height,
+             VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+             &pass.sampled, &pass.sampled_view, error) &&
+         s.MakeBuffer(bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+                      &pass.sampled_texels, &memory, error) &&
+         s.Upload(memory, texture.texels.data(), bytes, bytes, error);
+}
+
 bool CreateTarget(State& s, const RenderPassSetup& setup, VkFormat format,
                   VkImageAspectFlags aspect, VkImageUsageFlags usage,
                   std::uint32_t components, Target* target,
@@ -123,14 +187,18 @@ bool CreateTarget(State& s, const RenderPassSetup& setup, VkFormat format,
                       &target->readback_memory, error);
 }
 
-// The texture the emitter's helper asks for its size, the colour targets
-// and the depth target.
+// The texture the emitter's helper asks for its size, the sampled texture,
+// the colour targets and the depth target.
 bool CreateImages(State& s, Pass& pass, std::string* error) {
   const RenderPassSetup& setup = *pass.setup;
   if (!s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT,
                    setup.texture_width, setup.texture_height,
                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                    &pass.texture, &pass.texture_view, error)) {
+    return false;
+  }
+  if (setup.sampled_texture.has_value() &&
+      !CreateSampledTexture(s, pass, error)) {
     return false;
   }
   pass.targets.resize(setup.targets.size());
@@ -151,20 +219,18 @@ bool CreateImages(State& s, Pass& pass, std::string* error) {
                       1, &pass.depth, error);
 }
 
-// Descriptor set layouts 0 to 4; only 0 and 4 hold anything.
+// Descriptor set layouts 0 to 4: the pass's bindings, and the sampled
+// texture's.
 bool CreateSetLayouts(State& s, Pass& pass, std::string* error) {
-  const VkDescriptorSetLayoutBinding set0[2] = {
-      vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
-      vkinit::FragmentBinding(kTextureBinding,
-                              VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
-  const VkDescriptorSetLayoutBinding set4 = vkinit::FragmentBinding(
-      kSceneResolutionRegister, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
-  for (std::uint32_t set = 0; set <= kSceneResolutionRegisterSpace; ++set) {
-    VkDescriptorSetLayoutCreateInfo info = vkinit::SetLayoutInfo(0, nullptr);
-    if (set == 0) info = vkinit::SetLayoutInfo(2, set0);
-    if (set == kSceneResolutionRegisterSpace) {
-      info = vkinit::SetLayoutInfo(1, &set4);
-    }
+  SetBindings sets = PassBindings();
+  if (pass.setup->sampled_texture.has_value()) {
+    const SampledTexture& texture = *pass.setup->sampled_texture;
+    sets[texture.set].push_back(vkinit::FragmentBinding(
+        texture.binding, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE));
+  }
+  for (const std::vector<VkDescriptorSetLayoutBinding>& bindings : sets) {
+    const VkDescriptorSetLayoutCreateInfo info = vkinit::SetLayoutInfo(
+        static_cast<std::uint32_t>(bindings.size()), bindings.data());
     VkDescriptorSetLayout layout = VK_NULL_HANDLE;
     SCENE_VK(vkCreateDescriptorSetLayout(s.device, &info, nullptr, &layout));
     s.set_layouts.push_back(layout);
@@ -175,9 +241,10 @@ bool CreateSetLayouts(State& s, Pass& pass, std::string* error) {
 
 // A pool for this pass's sets, the sets, and what they point at.
 bool CreateDescriptorSets(State& s, Pass& pass, std::string* error) {
+  const std::optional<SampledTexture>& sampled = pass.setup->sampled_texture;
   const VkDescriptorPoolSize pool_sizes[2] = {
       {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
-      {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1}};
+      {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, sampled.has_value() ? 2u : 1u}};
   VkDescriptorPoolCreateInfo pool_info{};
   pool_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
   pool_info.maxSets = static_cast<std::uint32_t>(pass.set_layouts.size());
@@ -200,12 +267,20 @@ bool CreateDescriptorSets(State& s, Pass& pass, std::string* error) {
   const VkDescriptorImageInfo texture = {
       VK_NULL_HANDLE, pass.texture_view,
       VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-  const VkWriteDescriptorSet writes[3] = {
+  const VkDescriptorImageInfo sampled_image = {
+      VK_NULL_HANDLE, pass.sampled_view,
+      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  std::vector<VkWriteDescriptorSet> writes = {
       vkinit::BufferWrite(pass.sets[0], 0, &emitter),
       vkinit::SampledImageWrite(pass.sets[0], kTextureBinding, &texture),
       vkinit::BufferWrite(pass.sets[kSceneResolutionRegisterSpace],
                           kSceneResolutionRegister, &scene)};
-  vkUpdateDescriptorSets(s.device, 3, writes, 0, nullptr);
+  if (sampled.has_value()) {
+    writes.push_back(vkinit::SampledImageWrite(
+        pass.sets[sampled->set], sampled->binding, &sampled_image));
+  }
+  vkUpdateDescriptorSets(s.device, static_cast<std::uint32_t>(writes.size()),
+                         writes.data(), 0, nullptr);
   return true;
 }
 
@@ -290,8 +365,8 @@ bool CreatePipeline(State& s, Pass& pass, std::string* error) {
 bool CreatePass(State& s, const RenderPassSetup& setup, Pass* pass,
                 std::string* error) {
   pass->setup = &setup;
-  return CreateUniforms(s, *pass, error) && CreateImages(s, *pass, error) &&
-         CreateSetLayouts(s, *pass, error) &&
+  return CheckSampledTexture(setup, error) && CreateUniforms(s, *pass, error) &&
+         CreateImages(s, *pass, error) && CreateSetLayouts(s, *pass, error) &&
          CreateDescriptorSets(s, *pass, error) &&
          CreatePipelineLayout(s, *pass, error) &&
          CreatePipeline(s, *pass, error);
@@ -327,6 +402,26 @@ void RecordTextureClear(VkCommandBuffer commands, const Pass& pass) {
   vkCmdClearColorImage(commands, pass.texture,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1, &whole);
   Transition(commands, pass.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+             VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+             VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+             VK_PIPELINE_STAGE_TRANSFER_BIT,
+             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+}
+
+// The sampled texture's texels copied in and made readable by the pixel
+// shader.
+void RecordSampledTextureUpload(VkCommandBuffer commands, const Pass& pass) {
+  Transition(commands, pass.sampled, VK_IMAGE_ASPECT_COLOR_BIT,
+             VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+             VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+             VK_PIPELINE_STAGE_TRANSFER_BIT);
+  const SampledTexture& texture = *pass.setup->sampled_texture;
+  const VkBufferImageCopy upload = vkinit::WholeImageCopy(
+      VK_IMAGE_ASPECT_COLOR_BIT, texture.width, texture.height);
+  vkCmdCopyBufferToImage(commands, pass.sampled_texels, pass.sampled,
+                         VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &upload);
+  Transition(commands, pass.sampled, VK_IMAGE_ASPECT_COLOR_BIT,
              VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
              VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
@@ -379,6 +474,9 @@ void RecordBeginRendering(VkCommandBuffer commands, const Pass& pass) {
 // readable by transfers.
 void RecordPass(VkCommandBuffer commands, const Pass& pass) {
   RecordTextureClear(commands, pass);
+  if (pass.sampled != VK_NULL_HANDLE) {
+    RecordSampledTextureUpload(commands, pass);
+  }
   RecordBeginRendering(commands, pass);
   vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pass.pipeline);
   vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS,

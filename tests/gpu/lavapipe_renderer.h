@@ -6,7 +6,9 @@
 // at zero and add every fragment (blend one + one), and optionally into a
 // depth target; it binds the emitter's constant buffer at set 0 binding 0, a
 // texture at set 0 at the build's texture binding (the glslang shift of t0)
-// and the SrSceneResolution buffer at set 4 binding 6. A frame is passes of
+// and the SrSceneResolution buffer at set 4 binding 6, and optionally a
+// texture of the shader's own, with its texels, at a set and binding the
+// pass names. A frame is passes of
 // any sizes in one submission, then copies between their targets; every
 // target is read back.
 
@@ -68,6 +70,18 @@ struct DepthTarget {
   DepthCompare compare = DepthCompare::Always;
 };
 
+// A texture the pixel shader declares itself: RGBA32F, width x height,
+// holding `texels` (width * height * 4 floats, row by row, components
+// interleaved) before the pass draws, bound as a sampled image at set `set`
+// (0 to 4) and binding `binding`, beside the bindings above.
+struct SampledTexture {
+  std::uint32_t set = 0;
+  std::uint32_t binding = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<float> texels;
+};
+
 struct RenderPassSetup {
   const SpirvCode* vertex_shader = nullptr;  // entry point main
   const SpirvCode* pixel_shader = nullptr;   // entry point main
@@ -80,6 +94,7 @@ struct RenderPassSetup {
   std::uint32_t texture_height = 1;
   std::vector<QuadDraw> draws;
   std::optional<DepthTarget> depth;
+  std::optional<SampledTexture> sampled_texture;
 };
 
 // Each target's texels, row by row, components interleaved.
@@ -116,8 +131,9 @@ class LavapipeRenderer {
  public:
   // Creates an instance pinned to lavapipe and its device; with
   // `validation`, under VK_LAYER_KHRONOS_validation, every message of which
-  // (warning or error) is kept. Returns nothing with a reason in `error`
-  // when the driver, the layer or a Vulkan 1.3 device is missing.
+  // (warning or error) is kept; a call the layer reports an error about is
+  // not passed to the driver, and fails. Returns nothing with a reason in
+  // `error` when the driver, the layer or a Vulkan 1.3 device is missing.
   static std::unique_ptr<LavapipeRenderer> Create(bool validation,
                                                   std::string* error);
   ~LavapipeRenderer();
@@ -126,13 +142,15 @@ class LavapipeRenderer {
   LavapipeRenderer& operator=(const LavapipeRenderer&) = delete;
 
   // Renders one pass and reads every target back into `pixels`; false with
-  // a reason when a Vulkan call fails.
+  // a reason as RenderFrame() gives one.
   bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels,
               std::string* error);
 
   // Renders `passes` in order, then does `copies`, then `blits`, and reads
   // back every target into one PassPixels per pass. False with a reason
-  // when a Vulkan call fails or a copy or blit names a missing pass or
+  // when a Vulkan call fails, a pass's sampled texture is empty, has not
+  // width * height * 4 texels, or names a set above 4 or a binding the pass
+  // already binds, or a copy or blit names a missing pass or
   // target, works within one image, or between formats that differ; the
   // regions themselves are Vulkan's to judge (the validation layer reports
   // one that leaves its images).
