@@ -815,7 +815,8 @@ Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
   return causes;
 }
 
-std::optional<std::string> WhyDisagrees(bool answered, SceneFrameRefusal why,
+std::optional<std::string> WhyDisagrees(bool answered,
+                                        const SceneFrameRefusal& why,
                                         const Refusals& causes) {
   std::string listed;
   for (const SceneFrameRefusal cause : causes) {

@@ -184,8 +184,10 @@ Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
 
 // Whether a function's answer agrees with the causes: a value with none,
 // a refusal with at least one and `why` the first of them. Else the text
-// of the disagreement.
-std::optional<std::string> WhyDisagrees(bool answered, SceneFrameRefusal why,
+// of the disagreement. `why` is read by reference when this runs, after
+// every argument, so one call can take a function's answer and its `why`.
+std::optional<std::string> WhyDisagrees(bool answered,
+                                        const SceneFrameRefusal& why,
                                         const Refusals& causes);
 
 }  // namespace scene_resolution::test
