@@ -823,10 +823,13 @@ std::optional<std::string> WhyDisagrees(bool answered,
     listed += " " + Describe(cause);
   }
   if (answered) {
-    if (causes.empty()) {
-      return std::nullopt;
+    if (!causes.empty()) {
+      return "answered although these apply:" + listed;
     }
-    return "answered although these apply:" + listed;
+    if (why != SceneFrameRefusal::kNotInApi) {
+      return "answered, and stored " + Describe(why) + " in why";
+    }
+    return std::nullopt;
   }
   if (causes.empty()) {
     return "refused with " + Describe(why) + " although no cause applies";

@@ -182,9 +182,10 @@ Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
                            const SceneFrameSurface* dest_surface,
                            const ScenePixelRect& dest_rect);
 
-// Whether a function's answer agrees with the causes: a value with none,
-// a refusal with at least one and `why` the first of them. Else the text
-// of the disagreement. `why` is read by reference when this runs, after
+// Whether a function's answer agrees with the causes: a value with none
+// and `why` untouched (the caller sets it to kNotInApi, which no frame
+// function gives), a refusal with at least one cause and `why` the first of
+// them. Else the text of the disagreement. `why` is read by reference when this runs, after
 // every argument, so one call can take a function's answer and its `why`.
 std::optional<std::string> WhyDisagrees(bool answered,
                                         const SceneFrameRefusal& why,
