@@ -818,27 +818,29 @@ Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
 std::optional<std::string> WhyDisagrees(bool answered,
                                         const SceneFrameRefusal& why,
                                         const Refusals& causes) {
-  std::string listed;
-  for (const SceneFrameRefusal cause : causes) {
-    listed += " " + Describe(cause);
+  std::ostringstream text;
+  if (answered && causes.empty()) {
+    if (why == SceneFrameRefusal::kNotInApi) {
+      return std::nullopt;
+    }
+    text << "answered, and stored " << Describe(why) << " in why";
+    return text.str();
   }
-  if (answered) {
-    if (!causes.empty()) {
-      return "answered although these apply:" + listed;
-    }
-    if (why != SceneFrameRefusal::kNotInApi) {
-      return "answered, and stored " + Describe(why) + " in why";
-    }
+  if (!answered && !causes.empty() && why == causes.front()) {
     return std::nullopt;
   }
-  if (causes.empty()) {
-    return "refused with " + Describe(why) + " although no cause applies";
+  if (answered) {
+    text << "answered although these apply:";
+  } else if (causes.empty()) {
+    text << "refused with " << Describe(why) << " although no cause applies";
+  } else {
+    text << "refused with " << Describe(why) << ", the first that applies is "
+         << Describe(causes.front()) << "; all that apply:";
   }
-  if (why != causes.front()) {
-    return "refused with " + Describe(why) + ", the first that applies is " +
-           Describe(causes.front()) + " (of" + listed + ")";
+  for (const SceneFrameRefusal cause : causes) {
+    text << " " << Describe(cause);
   }
-  return std::nullopt;
+  return text.str();
 }
 
 }  // namespace scene_resolution::test
