@@ -180,7 +180,9 @@ std::optional<SceneViewport> MapSceneFrameViewport(
 // Otherwise no rect copy can make them so, and they lie at most
 //   ceil((q - 1) / p)
 // guest pixels apart on that axis: 2 at 853/1280, 1079/1280 and 607/720,
-// 1 at 2/3 and at 1/2, and 1 at every ratio above 1. Copies reach it.
+// 1 at 2/3 and at 1/2, and 1 at every ratio above 1. Copies reach it: at
+// the five ratios named within 1280 x 720 surfaces, and at every ratio with
+// q up to 12 and p up to 14 within surfaces 2q - 1 pixels long.
 //
 // Refuses (never an adjusted plan), in this order:
 //   - kInvalidFrame: the frame is not a valid mapping;
