@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 
 // The optional-free forms of the edge and rect mappings, on which the public
-// functions are built, the size check of one surface dimension, the frame's
-// surface check and the snapped viewport edges both viewport mappings
-// share. Internal to the library: not installed, and nothing outside
+// functions are built, the size check of one surface dimension and the
+// frame's surface check (the snapped viewport edges are in
+// scene_viewport_snap.h). Internal to the library: not installed, and
+// nothing outside
 // scene_mapping/ uses it but the catalogue's fault builds, which put their
 // own MapSceneEdgeWide() in place of the library's. scene_mapping_core.cc
 // says why these forms exist.
@@ -209,39 +210,6 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
   plan = {.source = source, .dest_x = dest.left, .dest_y = dest.top};
   return true;
 }
-
-// Which forms of viewport SnapSceneViewportEdges() accepts beside an
-// upright one with its depth range in order.
-enum class SceneViewportForms {
-  kUprightInOrder,     // MapScenePixelViewportSnapped()
-  kFlippedOrReversed,  // MapSceneFrameViewport(): also height < 0, min > max
-};
-
-// SnapSceneViewportEdges()
-//
-// The checks and the snapped host edges of both snapped viewport mappings.
-// Each guest edge, x and x + width horizontally, y and y + height
-// vertically (the exact reals, not rounded to floats), maps to the
-// PixelCenter rounding ceil(edge * host / guest - 1/2) of its host
-// position; `host` gets the upper of the two vertical edges as `top`, so
-// for a negative height top is the image of y + height and bottom that of
-// y. Returns true and fills `host`, or returns false with the first cause
-// that applies in `why`, in this order:
-//   - kInvalidFrame: the mapping is not valid;
-//   - kViewportNotFinite: a field is NaN or infinite (x, y, width, height,
-//     min_depth, max_depth);
-//   - kViewportEmpty: width <= 0, or height <= 0 (kUprightInOrder) or
-//     height == 0 (kFlippedOrReversed);
-//   - kViewportOutOfRange: a depth bound outside [0, 1], or min_depth >
-//     max_depth (kUprightInOrder); then a host edge outside the signed
-//     32-bit range, or a host left, top, width or height (and for a
-//     negative height bottom) that is not exactly that integer as a float;
-//   - kCollapses: the width or height snaps to zero.
-// Leaves `host` alone on a refusal. Defined in scene_viewport_mapping.cc.
-bool SnapSceneViewportEdges(const SceneSurfaceMapping& mapping,
-                            const SceneViewport& viewport,
-                            SceneViewportForms forms, ScenePixelRect& host,
-                            SceneFrameRefusal& why);
 
 }  // namespace scene_resolution::internal
 
