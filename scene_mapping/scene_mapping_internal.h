@@ -4,10 +4,9 @@
 // functions are built, the size check of one surface dimension and the
 // frame's surface check (the snapped viewport edges are in
 // scene_viewport_snap.h). Internal to the library: not installed, and
-// nothing outside
-// scene_mapping/ uses it but the catalogue's fault builds, which put their
-// own MapSceneEdgeWide() in place of the library's. scene_mapping_core.cc
-// says why these forms exist.
+// nothing outside scene_mapping/ uses it but the catalogue's fault builds,
+// which put their own MapSceneEdgeWide() in place of the library's.
+// scene_mapping_core.cc says why these forms exist.
 
 #ifndef SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
 #define SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
