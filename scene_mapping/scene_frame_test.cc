@@ -702,6 +702,38 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         << trace() << " onto " << test::Describe(dest_frame) << " "
         << test::Describe(dest_rect);
     surface_blits += surface_blit ? 1 : 0;
+    if (surface_blit) {
+      // Each source position within half a destination host pixel, in
+      // source host pixels, of the exact image of its source edge.
+      const auto near = [&](float got, std::int32_t edge, std::uint32_t sp,
+                            std::uint32_t sq, std::int64_t sw, std::uint32_t dp,
+                            std::uint32_t dq, std::int64_t dw) {
+        const double exact = static_cast<double>(edge) * sp / sq;
+        const double half = 0.5 * sp / sq * static_cast<double>(sw) /
+                            static_cast<double>(dw) * dq / dp;
+        // The float rounding of `got` too: half a spacing at its size.
+        return std::abs(got - exact) <=
+               half + (std::abs(exact) + half) * 0x1p-23;
+      };
+      const std::int64_t sw = std::int64_t{rect.right} - rect.left;
+      const std::int64_t sh = std::int64_t{rect.bottom} - rect.top;
+      const std::int64_t dw = std::int64_t{dest_rect.right} - dest_rect.left;
+      const std::int64_t dh = std::int64_t{dest_rect.bottom} - dest_rect.top;
+      ASSERT_TRUE(near(surface_blit->source_left, rect.left, frame.host_width,
+                       frame.guest_width, sw, dest_frame.host_width,
+                       dest_frame.guest_width, dw) &&
+                  near(surface_blit->source_right, rect.right, frame.host_width,
+                       frame.guest_width, sw, dest_frame.host_width,
+                       dest_frame.guest_width, dw) &&
+                  near(surface_blit->source_top, rect.top, frame.host_height,
+                       frame.guest_height, sh, dest_frame.host_height,
+                       dest_frame.guest_height, dh) &&
+                  near(surface_blit->source_bottom, rect.bottom,
+                       frame.host_height, frame.guest_height, sh,
+                       dest_frame.host_height, dest_frame.guest_height, dh))
+          << trace() << " onto " << test::Describe(dest_frame) << " "
+          << test::Describe(dest_rect) << ": " << test::Describe(surface_blit);
+    }
   }
   // Each function must give values often enough for the comparison to mean
   // something.
