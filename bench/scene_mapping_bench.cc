@@ -433,5 +433,42 @@ void BM_MapSceneFrameBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_MapSceneFrameBlit);
 
+// The same blits between surfaces: each rect's surface is the whole guest
+// surface of its frame, so the two overloads map the same requests.
+void BM_MapSceneFrameBlitBetweenSurfaces(benchmark::State& state) {
+  struct BlitInput {
+    SceneSurfaceMapping source_frame;
+    SceneFrameSurface source_surface;
+    ScenePixelRect source_rect;
+    SceneSurfaceMapping dest_frame;
+    SceneFrameSurface dest_surface;
+    ScenePixelRect dest_rect;
+  };
+  static const auto blits = [] {
+    Random random(kSeed + 2);
+    std::array<BlitInput, kInputs> out{};
+    for (BlitInput& in : out) {
+      in.source_frame = PickMapping(random);
+      in.dest_frame =
+          random.Next() % 2 == 0 ? in.source_frame : PickMapping(random);
+      in.source_rect = PickRect(random, in.source_frame);
+      in.dest_rect = PickRect(random, in.dest_frame);
+      in.source_surface =
+          SurfaceOf(in.source_frame, in.source_frame.guest_width,
+                    in.source_frame.guest_height);
+      in.dest_surface = SurfaceOf(in.dest_frame, in.dest_frame.guest_width,
+                                  in.dest_frame.guest_height);
+    }
+    return out;
+  }();
+  RunOverInputs(state, [&](std::size_t i) {
+    const BlitInput& in = blits[i];
+    benchmark::DoNotOptimize(
+        MapSceneFrameBlit(in.source_frame, in.source_surface, in.source_rect,
+                          in.dest_frame, in.dest_surface, in.dest_rect));
+  });
+}
+BENCHMARK(BM_MapSceneFrameBlitBetweenSurfaces);
+
 }  // namespace
 }  // namespace scene_resolution

@@ -218,6 +218,21 @@ MAPPING_SEEDS = {
         (2, 2, 1, 1), "copy", (1, 1, 2, 2), (1, 1), PIXEL_CENTER, (1, 2, 1),
         vp(0.0, 2.0, 2.0, -0.5, 0.0, 1.0),
         frame=frame_part((1, 1), (3, 3), kinds=(3, 0), host_sizes=((1, 1), (1, 1)))),
+    # A blit reaching past its 1280 x 720 destination surface: refused
+    # between surfaces (kOutsideSurface), mapped without them.
+    "frame_blit_outside_surface.bin": case(
+        M, "copy", (0, 0, 1280, 720), (0, 0), PIXEL_CENTER, (1000, 1280, 853),
+        vp(1000.0, 0.0, 1000.0, 720.0, 0.0, 1.0),
+        frame=frame_part((1280, 720), (1280, 720), kinds=(0, 0), blit_frame=0,
+                         dest_rect=(1000, 0, 2000, 720))),
+    # A source_right whose exact value rounds to 33553976, the double of it
+    # to 33553974.
+    "frame_blit_rounds_once.bin": case(
+        (5, 5, 13975, 13975), (16383, 16383, 16383, 16383), (0, 0, 12005, 12005),
+        (0, 0), PIXEL_CENTER, (12005, 5, 13975),
+        vp(0.0, 0.0, 5.0, 5.0, 0.0, 1.0),
+        frame=frame_part((5, 5), (16383, 16383), kinds=(0, 0), blit_frame=1,
+                         dest_rect=(0, 0, 16383, 16383))),
 }
 
 

@@ -16,7 +16,9 @@
 // are finite with positive extents, snapped ones on integer edges, returned
 // plans keep their four bounds. The frame layer (scene_frame.h) is judged
 // the same way, with mapping A as the frame: surfaces, clamped scissors,
-// flipped and reversed viewports, frame copies and blits. Any violation
+// flipped and reversed viewports, frame copies and blits with and without
+// surfaces; each refusal's `why` must be the first cause the model finds
+// applies, in the order the header lists them. Any violation
 // aborts, which
 // libFuzzer reports as a crash and keeps as an artifact; the library itself
 // runs under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -242,6 +244,21 @@ ScenePixelRect DecodeRect(ByteReader& in) {
 
 bool Finite(float value) { return test::FiniteBits(value); }
 
+// A refusal's `why` is the first cause the model lists, and a success
+// leaves it untouched (no frame function gives kNotInApi).
+constexpr SceneFrameRefusal kUntouched = SceneFrameRefusal::kNotInApi;
+
+void RequireWhy(bool answered, const SceneFrameRefusal& why,
+                const test::Refusals& causes, const char* what) {
+  const auto disagreement = test::WhyDisagrees(answered, why, causes);
+  if (disagreement) {
+    std::fprintf(stderr, "scene_mapping_fuzzer: %s: %s\n", what,
+                 disagreement->c_str());
+  }
+  Require(!disagreement, what);
+  Require(!answered || why == kUntouched, "a success leaves why untouched");
+}
+
 bool SameBits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -380,9 +397,13 @@ SceneFrameSurface DecodeSurface(ByteReader& in,
 
 void CheckFrameSurface(const SceneSurfaceMapping& frame,
                        std::uint32_t guest_width, std::uint32_t guest_height) {
-  const auto got = MapSceneFrameSurface(frame, guest_width, guest_height);
+  SceneFrameRefusal why = kUntouched;
+  const auto got = MapSceneFrameSurface(frame, guest_width, guest_height, &why);
   const auto want = test::FrameSurface(frame, guest_width, guest_height);
   Require(got == want, "frame surface: the host pixel centres inside it");
+  RequireWhy(got.has_value(), why,
+             test::FrameSurfaceRefusals(frame, guest_width, guest_height),
+             "frame surface: why is the first cause that applies");
   if (!got) return;
   const ScenePixelRect whole{.left = 0,
                              .top = 0,
@@ -398,9 +419,13 @@ void CheckFrameSurface(const SceneSurfaceMapping& frame,
 void CheckFrameScissor(const SceneSurfaceMapping& frame,
                        const SceneFrameSurface& surface,
                        const ScenePixelRect& rect) {
-  const auto got = MapSceneFrameScissor(frame, surface, rect);
+  SceneFrameRefusal why = kUntouched;
+  const auto got = MapSceneFrameScissor(frame, surface, rect, &why);
   Require(got == test::FrameScissor(frame, surface, rect),
           "frame scissor: PixelCenter at the frame's ratio, clamped");
+  RequireWhy(got.has_value(), why,
+             test::FrameScissorRefusals(frame, surface, rect),
+             "frame scissor: why is the first cause that applies");
   if (!got) return;
   Require(0 <= got->left && got->left <= got->right &&
               std::int64_t{got->right} <= std::int64_t{surface.host_width} &&
@@ -411,10 +436,13 @@ void CheckFrameScissor(const SceneSurfaceMapping& frame,
 
 void CheckFrameViewport(const SceneSurfaceMapping& frame,
                         const SceneViewport& viewport) {
-  const auto got = MapSceneFrameViewport(frame, viewport);
+  SceneFrameRefusal why = kUntouched;
+  const auto got = MapSceneFrameViewport(frame, viewport, &why);
   Require(test::SameBits(got, test::FrameViewport(frame, viewport)),
           "frame viewport: snapped, flipped on the exact y + height, the "
           "depth range copied bit for bit");
+  RequireWhy(got.has_value(), why, test::FrameViewportRefusals(frame, viewport),
+             "frame viewport: why is the first cause that applies");
   if (viewport.height > 0.0f && viewport.min_depth <= viewport.max_depth) {
     Require(test::SameBits(got, MapScenePixelViewportSnapped(frame, viewport)),
             "frame viewport: an upright one in order is the snapped one");
@@ -431,10 +459,14 @@ void CheckFrameCopy(const SceneSurfaceMapping& frame,
                     const SceneFrameSurface& source,
                     const SceneFrameSurface& dest, const ScenePixelRect& rect,
                     std::int32_t dest_x, std::int32_t dest_y) {
+  SceneFrameRefusal why = kUntouched;
   const auto got =
-      PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
+      PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y, &why);
   Require(got == test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y),
           "frame copy: the copy plan on the frame's PixelCenter grid");
+  RequireWhy(got.has_value(), why,
+             test::FrameCopyRefusals(frame, source, dest, rect, dest_x, dest_y),
+             "frame copy: why is the first cause that applies");
   if (!got) return;
   CheckPlanPromises(
       {source.guest_width, source.guest_height, source.host_width,
@@ -446,15 +478,40 @@ void CheckFrameCopy(const SceneSurfaceMapping& frame,
 }
 
 void CheckFrameBlit(const SceneSurfaceMapping& source_frame,
+                    const SceneFrameSurface& source_surface,
                     const ScenePixelRect& source_rect,
                     const SceneSurfaceMapping& dest_frame,
+                    const SceneFrameSurface& dest_surface,
                     const ScenePixelRect& dest_rect) {
+  SceneFrameRefusal why = kUntouched;
+  const auto between =
+      MapSceneFrameBlit(source_frame, source_surface, source_rect, dest_frame,
+                        dest_surface, dest_rect, &why);
+  Require(test::SameBits(between, test::FrameBlit(source_frame, source_surface,
+                                                  source_rect, dest_frame,
+                                                  dest_surface, dest_rect)),
+          "frame blit between surfaces: the blit of rects inside them");
+  RequireWhy(between.has_value(), why,
+             test::FrameBlitRefusals(source_frame, &source_surface, source_rect,
+                                     dest_frame, &dest_surface, dest_rect),
+             "frame blit between surfaces: why is the first cause that "
+             "applies");
+  if (between) {
+    Require(std::int64_t{between->dest.right} <= dest_surface.host_width &&
+                std::int64_t{between->dest.bottom} <= dest_surface.host_height,
+            "frame blit between surfaces: the destination inside its surface");
+  }
+  why = kUntouched;
   const auto got =
-      MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect);
+      MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect, &why);
   Require(test::SameBits(got, test::FrameBlit(source_frame, source_rect,
                                               dest_frame, dest_rect)),
           "frame blit: PixelCenter destination, exact source positions "
           "rounded once");
+  RequireWhy(got.has_value(), why,
+             test::FrameBlitRefusals(source_frame, nullptr, source_rect,
+                                     dest_frame, nullptr, dest_rect),
+             "frame blit: why is the first cause that applies");
   if (!got) return;
   Require(got->dest.left < got->dest.right && got->dest.top < got->dest.bottom,
           "frame blit: the destination is non-empty");
@@ -529,7 +586,7 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   CheckFrameViewport(b, viewport);
   CheckFrameCopy(a, source_surface, dest_surface, rect, dest_x, dest_y);
   CheckFrameCopy(a, source_surface, source_surface, rect, dest_x, dest_y);
-  CheckFrameBlit(a, rect, blit_frame, dest_rect);
+  CheckFrameBlit(a, source_surface, rect, blit_frame, dest_surface, dest_rect);
 }
 
 }  // namespace

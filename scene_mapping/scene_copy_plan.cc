@@ -20,7 +20,7 @@ std::optional<ScenePixelCopyPlan> PlanScenePixelCopy(
   // 0 to 0 and the guest size to the host size and never decreases, so
   // every mapped edge lies inside its host surface. PlanSceneCopyEdges() is
   // always inlined: as a call of its own, the rect mapping in it made the
-  // plan about a tenth slower.
+  // plan about a tenth slower in BM_PlanScenePixelCopy.
   ScenePixelCopyPlan plan;
   if (!internal::PlanSceneCopyEdges(
           source_mapping, source_mapping.guest_width,

@@ -137,6 +137,26 @@ std::optional<ScenePixelRect> MapSceneFrameScissor(
                         .bottom = static_cast<std::int32_t>(bottom)};
 }
 
+// The bound on what a shifted copy shows, per axis. Let r = p / q be the
+// frame's ratio in lowest terms. The PixelCenter image of guest edge e is
+// E(e) = ceil(e r - 1/2) = e r - 1/2 + f(e) with 0 <= f(e) < 1, and since
+// 2q (e r - 1/2) = 2ep - q is an integer, f(e) = m / 2q for an integer m
+// of q's parity in [0, 2q): f lies in [0, (q - 1) / q] for an even q and
+// in [1 / 2q, (2q - 1) / 2q] for an odd one, so two values of f differ by
+// at most (q - 1) / q.
+//
+// Host pixel h shows the guest pixel o(h) = floor((h + 1/2) / r) whose
+// span holds its centre. A plan moves source host pixel h - s to h, with
+// s = E(l + d) - E(l) = d r + f(l + d) - f(l) for the rect's edge l and
+// the guest shift d. So h shows o(h - s) = floor(u + t) - d, where
+// u = (h + 1/2) / r and t = (f(l) - f(l + d)) / r, and the guest copy puts
+// o(h) - d = floor(u) - d there. They differ by floor(u + t) - floor(u),
+// an integer from floor(t) to ceil(t), so by at most ceil(|t|), and
+// |t| <= ((q - 1) / q) / (p / q) = (q - 1) / p.
+//
+// For a whole number of periods, d = n q: d r = n p is an integer, so
+// f(l + d) = f(l), t = 0 and the two are the same guest pixel everywhere.
+// The unit tests find copies at the bound.
 std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
     const SceneFrameSurface& dest, const ScenePixelRect& source_rect,

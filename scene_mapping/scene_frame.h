@@ -25,7 +25,10 @@
 // allocates nothing, prints nothing and throws nothing. Every refusal is an
 // empty optional; a function given a non-null `why` also stores there the
 // first cause, in the order its comment lists them, that applies to the
-// request, and leaves `*why` untouched when it succeeds. All integer
+// request, and leaves `*why` untouched when it succeeds. The order is the
+// same in every function: the frames, the surfaces (source, then
+// destination), each rect's shape (inverted, then empty), its bounds, a
+// collapse on the host, footprints of different sizes. All integer
 // arithmetic is exact.
 
 #ifndef SCENE_MAPPING_SCENE_FRAME_H_
@@ -60,8 +63,9 @@ enum class SceneFrameRefusal {
 // SceneFrameRefusalText()
 //
 // One sentence, lower case and without a final full stop, that says what
-// went wrong and what to do instead, for a renderer's log. Static storage;
-// an enumerator outside the list above gets "unknown refusal".
+// went wrong and what to do instead, for a renderer's log:
+// "the host footprints differ in size: blit instead". Static storage; an
+// enumerator outside the list above gets "unknown refusal".
 std::string_view SceneFrameRefusalText(SceneFrameRefusal why);
 
 // One surface of a frame: its guest size and the host size the frame gives
@@ -87,9 +91,12 @@ struct SceneFrameSurface {
 // 480}: 1280 x 720 gets 853 x 480, 1280 x 736 gets 853 x 491, 640 x 360
 // gets 426 x 240.
 //
-// Returns nothing for an invalid frame, a guest dimension outside 1 to
-// kMaxSceneSurfaceDimension, or a host dimension of 0 (1 x 1 at 1/2) or
-// above kMaxSceneSurfaceDimension.
+// Refuses, in this order:
+//   - kInvalidFrame: the frame is not a valid mapping;
+//   - kGuestSizeOutOfRange: a guest dimension outside 1 to
+//     kMaxSceneSurfaceDimension;
+//   - kHostSizeOutOfRange: a host dimension of 0 (1 x 1 at 1/2) or above
+//     kMaxSceneSurfaceDimension.
 std::optional<SceneFrameSurface> MapSceneFrameSurface(
     const SceneSurfaceMapping& frame, std::uint32_t guest_width,
     std::uint32_t guest_height, SceneFrameRefusal* why = nullptr);
@@ -104,13 +111,16 @@ std::optional<SceneFrameSurface> MapSceneFrameSurface(
 //   0 <= top <= bottom <= surface.host_height
 // and it is empty (draw nothing) exactly when no host pixel centre of the
 // surface lies inside the guest rect: for an empty guest rect, one that
-// collapses between two host edges ({1, 1, 2, 2} at 2/3 gives
-// {1, 1, 1, 1}), and one outside the surface. An empty rect is not refused.
+// collapses between two host edges ({1, 1, 2, 2} at {1280, 720, 853, 480}
+// gives {1, 1, 1, 1}), and one outside the surface. An empty rect is not
+// refused.
 //
-// Returns nothing for an invalid frame, a surface other than the one
-// MapSceneFrameSurface(frame, surface.guest_width, surface.guest_height)
-// gives (a surface of another frame), and an inverted rect (left > right or
-// top > bottom).
+// Refuses, in this order:
+//   - kInvalidFrame: the frame is not a valid mapping;
+//   - kForeignSurface: a surface other than the one
+//     MapSceneFrameSurface(frame, surface.guest_width, surface.guest_height)
+//     gives (a surface of another frame, or of sizes out of range);
+//   - kInvertedRect: left > right or top > bottom.
 std::optional<ScenePixelRect> MapSceneFrameScissor(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
     const ScenePixelRect& guest_rect, SceneFrameRefusal* why = nullptr);
@@ -126,10 +136,18 @@ std::optional<ScenePixelRect> MapSceneFrameScissor(
 //   - a reversed depth range (min_depth > max_depth, reversed Z).
 // The depth range is copied bit for bit in every case.
 //
-// Returns nothing for whatever MapScenePixelViewportSnapped() refuses for
-// the upright twin with its depth range in order (the twin's y + height
-// taken exactly, not rounded to a float), and for a negative height also
-// when the host y is not exactly a float. A height of 0 or -0 is refused.
+// Refuses what MapScenePixelViewportSnapped() refuses for the upright twin
+// with its depth range in order (the twin's y + height taken exactly, not
+// rounded to a float), and for a negative height also a host y that is not
+// exactly a float; in this order:
+//   - kInvalidFrame: the frame is not a valid mapping;
+//   - kViewportNotFinite: a field is NaN or infinite;
+//   - kViewportEmpty: a width not above 0, or a height of 0 or -0;
+//   - kViewportOutOfRange: a depth bound outside [0, 1]; then a host edge
+//     outside the signed 32-bit range, or a host x, y, width or height (and
+//     for a negative height the upright twin's top) that is not exactly
+//     that integer as a float;
+//   - kCollapses: the width or height snaps to zero.
 std::optional<SceneViewport> MapSceneFrameViewport(
     const SceneSurfaceMapping& frame, SceneViewport viewport,
     SceneFrameRefusal* why = nullptr);
@@ -146,17 +164,35 @@ std::optional<SceneViewport> MapSceneFrameViewport(
 //   0 <= dest_x, dest_x + (source.right - source.left) <= dest.host_width
 //   0 <= dest_y, dest_y + (source.bottom - source.top) <= dest.host_height
 // and copies the host pixels whose centres lie inside the guest rect onto
-// those whose centres lie inside the guest footprint, one to one. Each host
-// pixel then receives exactly the guest pixel the guest copy moves there
-// when the copy stays in place or moves by a whole number of the frame's
-// periods per axis (guest / gcd(guest, host) pixels: 3 at 2/3); otherwise
-// no rect copy can, and it receives that guest pixel or a neighbour.
+// those whose centres lie inside the guest footprint, one to one: host
+// pixel (x, y) of the footprint receives source host pixel
+// (x - dest_x + source.left, y - dest_y + source.top) of the plan.
 //
-// Returns nothing (never an adjusted plan) for an invalid frame, a surface
-// of another frame (as MapSceneFrameScissor() decides it), an empty or
-// inverted rect, a rect or footprint not inside its guest surface, a rect
-// or footprint that collapses on the host, or host footprints of different
-// sizes.
+// What that pixel shows, per axis: let the frame's ratio be p / q (host /
+// guest, in lowest terms) and the guest shift d (the guest dest_x minus
+// source_rect.left, or the same of y and top). Host pixel h shows the guest
+// pixel floor((2h + 1) q / (2p)) that owns its centre, so pixel x of the
+// footprint shows guest pixel floor((2x' + 1) q / (2p)) for its source
+// column x', where the guest copy puts guest pixel
+// floor((2x + 1) q / (2p)) - d. When d is a whole number of the frame's
+// periods on that axis (a multiple of q: at {1280, 720, 853, 480}, 1280
+// columns at 853/1280 and 3 rows at 2/3), the two are the same guest pixel.
+// Otherwise no rect copy can make them so, and they lie at most
+//   ceil((q - 1) / p)
+// guest pixels apart on that axis: 2 at 853/1280, 1079/1280 and 607/720,
+// 1 at 2/3 and at 1/2, and 1 at every ratio above 1. Copies reach it: at
+// the five ratios named within 1280 x 720 surfaces, and at every ratio with
+// q up to 12 and p up to 14 within surfaces 2q - 1 pixels long.
+//
+// Refuses (never an adjusted plan), in this order:
+//   - kInvalidFrame: the frame is not a valid mapping;
+//   - kForeignSurface: the source, then the destination, is not a surface
+//     of the frame (as MapSceneFrameScissor() decides it);
+//   - kInvertedRect, then kEmptyRect: the rect's shape;
+//   - kOutsideSurface: the rect, then the footprint, not inside its
+//     surface's guest size;
+//   - kCollapses: the rect, then the footprint, covers no host pixel centre;
+//   - kFootprintsDiffer: the two host footprints differ in size.
 std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
     const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
     const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
@@ -189,12 +225,18 @@ struct SceneFrameBlit {
 // source host pixels; each source_* is that exact value rounded once to
 // the nearest float (ties to even). Sampling the source at the positions
 // interpolated linearly between them samples where the guest blit samples.
-// At 2/3, {0, 0, 1280, 720} onto {0, 0, 640, 360} gives dest
-// {0, 0, 426, 240} reading source columns 0 to 852 and rows 0 to 480.
+// At {1280, 720, 853, 480}, {0, 0, 1280, 720} onto {0, 0, 640, 360} gives
+// dest {0, 0, 426, 240} reading source columns 0 to 852 and rows 0 to 480.
 //
-// Returns nothing for an invalid frame, an empty or inverted rect, a
-// coordinate of either rect outside 0 to kMaxSceneSurfaceDimension, or a
-// destination rect that collapses on the host.
+// Refuses, in this order:
+//   - kInvalidFrame: the source, then the destination, frame is not a
+//     valid mapping;
+//   - kInvertedRect, then kEmptyRect: the source rect's shape, then the
+//     destination rect's;
+//   - kOutsideSurface: a coordinate of either rect outside 0 to
+//     kMaxSceneSurfaceDimension (no surface is named here; the overload
+//     below holds each rect inside its surface);
+//   - kCollapses: the destination rect covers no host pixel centre.
 std::optional<SceneFrameBlit> MapSceneFrameBlit(
     const SceneSurfaceMapping& source_frame, const ScenePixelRect& source_rect,
     const SceneSurfaceMapping& dest_frame, const ScenePixelRect& dest_rect,
@@ -203,10 +245,21 @@ std::optional<SceneFrameBlit> MapSceneFrameBlit(
 // MapSceneFrameBlit() with surfaces
 //
 // The blit above between a surface of `source_frame` and one of
-// `dest_frame`, each rect inside its surface's guest size. Refuses what the
-// overload above refuses, and also a surface not of its frame
-// (kForeignSurface) and a rect that reaches outside its surface's guest size
-// (kOutsideSurface).
+// `dest_frame`, each rect inside its surface's guest size; then `dest` lies
+// inside the destination surface's host size. The source positions may
+// still reach past the source surface's host edges: each lies within half
+// a destination host pixel, measured in source host pixels, of the exact
+// host image of its source rect edge. Refuses, in this order:
+//   - kInvalidFrame: the source, then the destination, frame is not a
+//     valid mapping;
+//   - kForeignSurface: the source, then the destination, surface is not one
+//     of its frame (as MapSceneFrameScissor() decides it);
+//   - kInvertedRect, then kEmptyRect: the source rect's shape, then the
+//     destination rect's;
+//   - kOutsideSurface: a coordinate of either rect outside 0 to
+//     kMaxSceneSurfaceDimension, then either rect not inside its surface's
+//     guest size;
+//   - kCollapses: the destination rect covers no host pixel centre.
 std::optional<SceneFrameBlit> MapSceneFrameBlit(
     const SceneSurfaceMapping& source_frame,
     const SceneFrameSurface& source_surface, const ScenePixelRect& source_rect,

@@ -82,15 +82,14 @@ bool MapBlitAxis(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
   return true;
 }
 
-// Both overloads: the surfaces are checked when given. Always inlined, so
-// that the overload without surfaces keeps none of their checks; as a call
-// of its own it made BM_MapSceneFrameBlit slower.
-[[gnu::always_inline]] inline std::optional<SceneFrameBlit> MapBlit(
-    const SceneSurfaceMapping& source_frame,
-    const SceneFrameSurface* source_surface, const ScenePixelRect& source_rect,
-    const SceneSurfaceMapping& dest_frame,
-    const SceneFrameSurface* dest_surface, const ScenePixelRect& dest_rect,
-    SceneFrameRefusal* why) {
+// Both overloads: the surfaces are checked when given.
+std::optional<SceneFrameBlit> MapBlit(const SceneSurfaceMapping& source_frame,
+                                      const SceneFrameSurface* source_surface,
+                                      const ScenePixelRect& source_rect,
+                                      const SceneSurfaceMapping& dest_frame,
+                                      const SceneFrameSurface* dest_surface,
+                                      const ScenePixelRect& dest_rect,
+                                      SceneFrameRefusal* why) {
   using internal::SceneFrameRefuse;
   if (!ValidSceneSurfaceMapping(source_frame) ||
       !ValidSceneSurfaceMapping(dest_frame)) {

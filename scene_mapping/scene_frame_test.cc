@@ -7,7 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -597,6 +602,7 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
   int scissors = 0;
   int copies = 0;
   int blits = 0;
+  int surface_blits = 0;
   constexpr int kInputs = 200000;
   for (int i = 0; i < kInputs; ++i) {
     const SceneSurfaceMapping frame = RandomFrame(random);
@@ -606,6 +612,14 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
     ASSERT_EQ(MapSceneFrameSurface(frame, guest_width, guest_height),
               test::FrameSurface(frame, guest_width, guest_height))
+        << test::Describe(frame) << " " << guest_width << "x" << guest_height;
+    SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
+    ASSERT_EQ(
+        test::WhyDisagrees(
+            MapSceneFrameSurface(frame, guest_width, guest_height, &why)
+                .has_value(),
+            why, test::FrameSurfaceRefusals(frame, guest_width, guest_height)),
+        std::nullopt)
         << test::Describe(frame) << " " << guest_width << "x" << guest_height;
 
     const SceneFrameSurface source = RandomSurface(random, frame);
@@ -620,6 +634,12 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
     };
     const auto scissor = MapSceneFrameScissor(frame, source, rect);
     ASSERT_EQ(scissor, test::FrameScissor(frame, source, rect)) << trace();
+    why = SceneFrameRefusal::kNotInApi;
+    ASSERT_EQ(test::WhyDisagrees(
+                  MapSceneFrameScissor(frame, source, rect, &why).has_value(),
+                  why, test::FrameScissorRefusals(frame, source, rect)),
+              std::nullopt)
+        << trace();
     if (scissor && scissor->left < scissor->right &&
         scissor->top < scissor->bottom) {
       ++scissors;
@@ -633,6 +653,15 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
     ASSERT_EQ(plan,
               test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y))
         << trace() << " to (" << dest_x << ", " << dest_y << ")";
+    why = SceneFrameRefusal::kNotInApi;
+    ASSERT_EQ(
+        test::WhyDisagrees(
+            PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y, &why)
+                .has_value(),
+            why,
+            test::FrameCopyRefusals(frame, source, dest, rect, dest_x, dest_y)),
+        std::nullopt)
+        << trace() << " to (" << dest_x << ", " << dest_y << ")";
     copies += plan ? 1 : 0;
 
     const SceneSurfaceMapping dest_frame =
@@ -645,12 +674,73 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         << trace() << " onto " << test::Describe(dest_frame) << " "
         << test::Describe(dest_rect) << ": " << test::Describe(blit);
     blits += blit ? 1 : 0;
+    why = SceneFrameRefusal::kNotInApi;
+    ASSERT_EQ(test::WhyDisagrees(
+                  MapSceneFrameBlit(frame, rect, dest_frame, dest_rect, &why)
+                      .has_value(),
+                  why,
+                  test::FrameBlitRefusals(frame, nullptr, rect, dest_frame,
+                                          nullptr, dest_rect)),
+              std::nullopt)
+        << trace() << " onto " << test::Describe(dest_frame) << " "
+        << test::Describe(dest_rect);
+    // Between surfaces: the source surface and `dest`, whose frame may be
+    // another one's.
+    why = SceneFrameRefusal::kNotInApi;
+    const auto surface_blit = MapSceneFrameBlit(frame, source, rect, dest_frame,
+                                                dest, dest_rect, &why);
+    ASSERT_TRUE(test::SameBits(
+        surface_blit,
+        test::FrameBlit(frame, source, rect, dest_frame, dest, dest_rect)))
+        << trace() << " onto " << test::Describe(dest_frame) << " "
+        << test::Describe(dest_rect) << ": " << test::Describe(surface_blit);
+    ASSERT_EQ(test::WhyDisagrees(
+                  surface_blit.has_value(), why,
+                  test::FrameBlitRefusals(frame, &source, rect, dest_frame,
+                                          &dest, dest_rect)),
+              std::nullopt)
+        << trace() << " onto " << test::Describe(dest_frame) << " "
+        << test::Describe(dest_rect);
+    surface_blits += surface_blit ? 1 : 0;
+    if (surface_blit) {
+      // Each source position within half a destination host pixel, in
+      // source host pixels, of the exact image of its source edge.
+      const auto near = [&](float got, std::int32_t edge, std::uint32_t sp,
+                            std::uint32_t sq, std::int64_t sw, std::uint32_t dp,
+                            std::uint32_t dq, std::int64_t dw) {
+        const double exact = static_cast<double>(edge) * sp / sq;
+        const double half = 0.5 * sp / sq * static_cast<double>(sw) /
+                            static_cast<double>(dw) * dq / dp;
+        // The float rounding of `got` too: half a spacing at its size.
+        return std::abs(got - exact) <=
+               half + (std::abs(exact) + half) * 0x1p-23;
+      };
+      const std::int64_t sw = std::int64_t{rect.right} - rect.left;
+      const std::int64_t sh = std::int64_t{rect.bottom} - rect.top;
+      const std::int64_t dw = std::int64_t{dest_rect.right} - dest_rect.left;
+      const std::int64_t dh = std::int64_t{dest_rect.bottom} - dest_rect.top;
+      ASSERT_TRUE(near(surface_blit->source_left, rect.left, frame.host_width,
+                       frame.guest_width, sw, dest_frame.host_width,
+                       dest_frame.guest_width, dw) &&
+                  near(surface_blit->source_right, rect.right, frame.host_width,
+                       frame.guest_width, sw, dest_frame.host_width,
+                       dest_frame.guest_width, dw) &&
+                  near(surface_blit->source_top, rect.top, frame.host_height,
+                       frame.guest_height, sh, dest_frame.host_height,
+                       dest_frame.guest_height, dh) &&
+                  near(surface_blit->source_bottom, rect.bottom,
+                       frame.host_height, frame.guest_height, sh,
+                       dest_frame.host_height, dest_frame.guest_height, dh))
+          << trace() << " onto " << test::Describe(dest_frame) << " "
+          << test::Describe(dest_rect) << ": " << test::Describe(surface_blit);
+    }
   }
   // Each function must give values often enough for the comparison to mean
   // something.
   EXPECT_GT(scissors, kInputs / 10) << scissors;
   EXPECT_GT(copies, kInputs / 100) << copies;
   EXPECT_GT(blits, kInputs / 10) << blits;
+  EXPECT_GT(surface_blits, kInputs / 100) << surface_blits;
 }
 
 float RandomViewportFloat(test::Random& random, std::uint32_t guest) {
@@ -702,11 +792,894 @@ TEST(MapSceneFrameViewport, MatchesTheReferenceOnRandomViewports) {
     ASSERT_TRUE(test::SameBits(got, test::FrameViewport(frame, viewport)))
         << test::Describe(frame) << " " << test::Describe(viewport) << ": "
         << test::Describe(got);
+    SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
+    ASSERT_EQ(test::WhyDisagrees(
+                  MapSceneFrameViewport(frame, viewport, &why).has_value(), why,
+                  test::FrameViewportRefusals(frame, viewport)),
+              std::nullopt)
+        << test::Describe(frame) << " " << test::Describe(viewport);
     mapped += got ? 1 : 0;
     flipped += got && got->height < 0 ? 1 : 0;
   }
   EXPECT_GT(mapped, kViewports / 10) << mapped;
   EXPECT_GT(flipped, kViewports / 40) << flipped;
+}
+
+}  // namespace
+}  // namespace scene_resolution
+
+namespace scene_resolution {
+namespace {
+
+using test::R;
+using Why = SceneFrameRefusal;
+
+// No frame function gives kNotInApi: a `why` that still holds it after a
+// call was left untouched.
+constexpr Why kUntouched = Why::kNotInApi;
+
+// One refusal row: what the call must store, or kUntouched for a success.
+struct WhyRow {
+  const char* name;
+  Why want;
+};
+
+TEST(MapSceneFrameSurface, StoresTheFirstCauseThatApplies) {
+  struct Row {
+    WhyRow row;
+    SceneSurfaceMapping frame;
+    std::uint32_t guest_width;
+    std::uint32_t guest_height;
+  };
+  const Row rows[] = {
+      {{"a surface", kUntouched}, kFrame, 1280, 736},
+      {{"invalid frame", Why::kInvalidFrame}, {1280, 720, 0, 480}, 1280, 720},
+      {{"guest width 0", Why::kGuestSizeOutOfRange}, kFrame, 0, 720},
+      {{"guest height above the limit", Why::kGuestSizeOutOfRange},
+       kFrame,
+       1280,
+       16385},
+      {{"1 x 1 at 1/2: no host pixel", Why::kHostSizeOutOfRange},
+       {2, 2, 1, 1},
+       1,
+       1},
+      {{"host above the limit", Why::kHostSizeOutOfRange},
+       {1, 1, 16384, 16384},
+       1,
+       2},
+      {{"invalid frame before a guest size of 0", Why::kInvalidFrame},
+       {0, 720, 853, 480},
+       0,
+       720},
+      {{"guest size of 0 before no host pixel", Why::kGuestSizeOutOfRange},
+       {2, 2, 1, 1},
+       0,
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row.name);
+    Why why = kUntouched;
+    const auto got = MapSceneFrameSurface(row.frame, row.guest_width,
+                                          row.guest_height, &why);
+    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(why, row.row.want) << test::Describe(why);
+    // The same answer without `why`.
+    EXPECT_EQ(got, MapSceneFrameSurface(row.frame, row.guest_width,
+                                        row.guest_height));
+  }
+}
+
+TEST(MapSceneFrameScissor, StoresTheFirstCauseThatApplies) {
+  struct Row {
+    WhyRow row;
+    SceneSurfaceMapping frame;
+    SceneFrameSurface surface;
+    ScenePixelRect rect;
+  };
+  const Row rows[] = {
+      {{"a scissor", kUntouched}, kFrame, kDepth, R(0, 700, 1280, 736)},
+      {{"an empty scissor", kUntouched}, kFrame, kColour, R(1, 1, 2, 2)},
+      {{"invalid frame", Why::kInvalidFrame},
+       {1280, 720, 853, 0},
+       kColour,
+       R(0, 0, 1, 1)},
+      {{"surface of a per-surface mapping", Why::kForeignSurface},
+       kFrame,
+       {1280, 736, 853, 490},
+       R(0, 0, 1, 1)},
+      {{"surface of sizes out of range", Why::kForeignSurface},
+       kFrame,
+       {0, 0, 0, 0},
+       R(0, 0, 1, 1)},
+      {{"inverted", Why::kInvertedRect}, kFrame, kColour, R(0, 20, 10, 10)},
+      {{"invalid frame before a foreign surface", Why::kInvalidFrame},
+       {1280, 720, 853, 0},
+       {1280, 736, 853, 490},
+       R(0, 0, 1, 1)},
+      {{"foreign surface before an inverted rect", Why::kForeignSurface},
+       kFrame,
+       {1280, 736, 853, 490},
+       R(20, 0, 10, 10)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row.name);
+    Why why = kUntouched;
+    const auto got =
+        MapSceneFrameScissor(row.frame, row.surface, row.rect, &why);
+    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(why, row.row.want) << test::Describe(why);
+    EXPECT_EQ(got, MapSceneFrameScissor(row.frame, row.surface, row.rect));
+  }
+}
+
+TEST(MapSceneFrameViewport, StoresTheFirstCauseThatApplies) {
+  struct Row {
+    WhyRow row;
+    SceneSurfaceMapping frame;
+    SceneViewport viewport;
+  };
+  const Row rows[] = {
+      {{"upright", kUntouched}, kFrame, {0, 0, 1280, 720, 0, 1}},
+      {{"flipped, reversed", kUntouched}, kFrame, {0, 720, 1280, -720, 1, 0}},
+      {{"invalid frame", Why::kInvalidFrame},
+       {1280, 720, 0, 480},
+       {0, 0, 1280, 720, 0, 1}},
+      {{"x NaN", Why::kViewportNotFinite}, kFrame, {kNaN, 0, 1280, 720, 0, 1}},
+      {{"max_depth infinite", Why::kViewportNotFinite},
+       kFrame,
+       {0, 0, 1280, 720, 0, kInf}},
+      {{"width 0", Why::kViewportEmpty}, kFrame, {0, 0, 0, 720, 0, 1}},
+      {{"width negative", Why::kViewportEmpty}, kFrame, {0, 0, -5, 720, 0, 1}},
+      {{"height -0", Why::kViewportEmpty}, kFrame, {0, 0, 1280, -0.0f, 0, 1}},
+      {{"depth above 1", Why::kViewportOutOfRange},
+       kFrame,
+       {0, 0, 1280, 720, 0, 1.01f}},
+      {{"reversed depth below 0", Why::kViewportOutOfRange},
+       kFrame,
+       {0, 0, 1280, 720, 1, -0.01f}},
+      {{"host edge beyond 32 bits", Why::kViewportOutOfRange},
+       kFrame,
+       {0, 4.0e9f, 1280, -1, 0, 1}},
+      {{"host y beyond exact floats", Why::kViewportOutOfRange},
+       {1, 1, 1, 1},
+       {0, 0x1p24f + 2, 1, -1, 0, 1}},
+      {{"snaps to zero height", Why::kCollapses},
+       kFrame,
+       {0, 2, 1280, -0.5f, 0, 1}},
+      {{"snaps to zero width", Why::kCollapses}, kFrame, {1, 0, 1, 720, 0, 1}},
+      {{"invalid frame before NaN", Why::kInvalidFrame},
+       {0, 720, 853, 480},
+       {kNaN, 0, 1280, 720, 0, 1}},
+      {{"NaN before width 0", Why::kViewportNotFinite},
+       kFrame,
+       {0, kNaN, 0, 720, 0, 1}},
+      {{"width 0 before depth above 1", Why::kViewportEmpty},
+       kFrame,
+       {0, 0, 0, 720, 0, 2}},
+      {{"depth above 1 before a collapse", Why::kViewportOutOfRange},
+       kFrame,
+       {1, 0, 1, 720, 0, 2}},
+      // At 3/2, x = 2^24 + 2 lands on host column 3 * 2^23 + 3, no float,
+      // and x + 0.25 on the same column.
+      {{"out of range before a collapse", Why::kViewportOutOfRange},
+       {2, 1, 3, 1},
+       {0x1p24f + 2, 0, 0.25f, 1, 0, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row.name);
+    Why why = kUntouched;
+    const auto got = MapSceneFrameViewport(row.frame, row.viewport, &why);
+    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(why, row.row.want) << test::Describe(why);
+    EXPECT_TRUE(
+        test::SameBits(got, MapSceneFrameViewport(row.frame, row.viewport)));
+  }
+}
+
+TEST(PlanSceneFrameCopy, StoresTheFirstCauseThatApplies) {
+  constexpr SceneFrameSurface kForeign{1280, 736, 853, 490};
+  struct Row {
+    WhyRow row;
+    SceneSurfaceMapping frame;
+    SceneFrameSurface source;
+    SceneFrameSurface dest;
+    ScenePixelRect rect;
+    std::int32_t dest_x;
+    std::int32_t dest_y;
+  };
+  const Row rows[] = {
+      {{"a copy", kUntouched},
+       kFrame,
+       kColour,
+       kDepth,
+       R(0, 0, 1280, 720),
+       0,
+       0},
+      {{"invalid frame", Why::kInvalidFrame},
+       {1280, 720, 853, 0},
+       kColour,
+       kColour,
+       R(0, 0, 10, 10),
+       0,
+       0},
+      {{"foreign source", Why::kForeignSurface},
+       kFrame,
+       kForeign,
+       kColour,
+       R(0, 0, 10, 10),
+       0,
+       0},
+      {{"foreign destination", Why::kForeignSurface},
+       kFrame,
+       kColour,
+       kForeign,
+       R(0, 0, 10, 10),
+       0,
+       0},
+      {{"inverted", Why::kInvertedRect},
+       kFrame,
+       kColour,
+       kColour,
+       R(20, 10, 10, 20),
+       0,
+       0},
+      {{"empty", Why::kEmptyRect},
+       kFrame,
+       kColour,
+       kColour,
+       R(10, 10, 10, 20),
+       0,
+       0},
+      {{"rect beyond the guest width", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       kColour,
+       R(0, 0, 1281, 720),
+       0,
+       0},
+      {{"rect below 0", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       kColour,
+       R(-1, 0, 10, 10),
+       0,
+       0},
+      {{"footprint below 0", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       kColour,
+       R(0, 0, 10, 10),
+       0,
+       -5},
+      {{"footprint beyond the destination", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       kHalf,
+       R(0, 0, 100, 100),
+       600,
+       0},
+      {{"extreme footprint", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       kColour,
+       R(0, 0, 10, 10),
+       kInt32Max,
+       kInt32Max},
+      {{"rect collapses", Why::kCollapses},
+       kFrame,
+       kColour,
+       kDepth,
+       R(1, 0, 2, 1),
+       0,
+       0},
+      {{"footprint collapses", Why::kCollapses},
+       kFrame,
+       kColour,
+       kDepth,
+       R(0, 0, 1, 1),
+       1,
+       1},
+      {{"67 columns against 66", Why::kFootprintsDiffer},
+       kFrame,
+       kColour,
+       kColour,
+       R(0, 0, 100, 100),
+       1,
+       1},
+      // Two causes: the first in the order wins.
+      {{"invalid frame before a foreign surface", Why::kInvalidFrame},
+       {0, 720, 853, 480},
+       kForeign,
+       kColour,
+       R(0, 0, 10, 10),
+       0,
+       0},
+      {{"foreign surface before an inverted rect", Why::kForeignSurface},
+       kFrame,
+       kColour,
+       kForeign,
+       R(20, 10, 10, 20),
+       0,
+       0},
+      {{"inverted before empty", Why::kInvertedRect},
+       kFrame,
+       kColour,
+       kColour,
+       R(20, 10, 10, 10),
+       0,
+       0},
+      {{"empty before outside", Why::kEmptyRect},
+       kFrame,
+       kColour,
+       kColour,
+       R(-5, 10, -5, 20),
+       0,
+       0},
+      {{"outside before a collapse", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       kColour,
+       R(1, 0, 2, 1),
+       -1,
+       0},
+      {{"a collapse before different footprints", Why::kCollapses},
+       kFrame,
+       kColour,
+       kColour,
+       R(1, 0, 2, 2),
+       2,
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row.name);
+    Why why = kUntouched;
+    const auto got = PlanSceneFrameCopy(row.frame, row.source, row.dest,
+                                        row.rect, row.dest_x, row.dest_y, &why);
+    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(why, row.row.want) << test::Describe(why);
+    EXPECT_EQ(got, PlanSceneFrameCopy(row.frame, row.source, row.dest, row.rect,
+                                      row.dest_x, row.dest_y));
+    // The model lists the same first cause.
+    const test::Refusals causes = test::FrameCopyRefusals(
+        row.frame, row.source, row.dest, row.rect, row.dest_x, row.dest_y);
+    EXPECT_EQ(test::WhyDisagrees(got.has_value(), why, causes), std::nullopt);
+  }
+  // The example: {0, 0, 100, 100} to (1, 1) is 67 host columns at
+  // its source and 66 at its footprint.
+  EXPECT_EQ(MapSceneFrameScissor(kFrame, kColour, R(0, 0, 100, 100))->right,
+            67);
+  EXPECT_EQ(MapSceneFrameScissor(kFrame, kColour, R(1, 1, 101, 101))->right -
+                MapSceneFrameScissor(kFrame, kColour, R(1, 1, 101, 101))->left,
+            66);
+}
+
+// Both blits: rows with surfaces run the overload with surfaces, rows
+// without the one without.
+TEST(MapSceneFrameBlit, StoresTheFirstCauseThatApplies) {
+  constexpr SceneFrameSurface kForeign{1280, 736, 853, 490};
+  struct Row {
+    WhyRow row;
+    SceneSurfaceMapping source_frame;
+    std::optional<SceneFrameSurface> source_surface;
+    ScenePixelRect source_rect;
+    SceneSurfaceMapping dest_frame;
+    std::optional<SceneFrameSurface> dest_surface;
+    ScenePixelRect dest_rect;
+  };
+  const SceneFrameSurface last_colour{1280, 720, 1079, 607};
+  const Row rows[] = {
+      {{"a blit", kUntouched},
+       kFrame,
+       {},
+       R(0, 0, 1280, 720),
+       kFrame,
+       {},
+       R(0, 0, 640, 360)},
+      {{"a blit between surfaces", kUntouched},
+       kLastFrame,
+       last_colour,
+       R(0, 0, 1280, 720),
+       kFrame,
+       kHalf,
+       R(0, 0, 640, 360)},
+      {{"invalid source frame", Why::kInvalidFrame},
+       {1280, 720, 853, 0},
+       {},
+       R(0, 0, 1280, 720),
+       kFrame,
+       {},
+       R(0, 0, 640, 360)},
+      {{"invalid destination frame, surfaces", Why::kInvalidFrame},
+       kFrame,
+       kColour,
+       R(0, 0, 1280, 720),
+       {16385, 720, 853, 480},
+       kHalf,
+       R(0, 0, 640, 360)},
+      {{"foreign source surface", Why::kForeignSurface},
+       kFrame,
+       kForeign,
+       R(0, 0, 10, 10),
+       kFrame,
+       kHalf,
+       R(0, 0, 10, 10)},
+      {{"destination surface of the other frame", Why::kForeignSurface},
+       kLastFrame,
+       last_colour,
+       R(0, 0, 10, 10),
+       kFrame,
+       last_colour,
+       R(0, 0, 10, 10)},
+      {{"inverted source", Why::kInvertedRect},
+       kFrame,
+       {},
+       R(0, 720, 1280, 0),
+       kFrame,
+       {},
+       R(0, 0, 640, 360)},
+      {{"empty source", Why::kEmptyRect},
+       kFrame,
+       {},
+       R(0, 0, 0, 720),
+       kFrame,
+       {},
+       R(0, 0, 640, 360)},
+      {{"inverted destination", Why::kInvertedRect},
+       kFrame,
+       kColour,
+       R(0, 0, 1280, 720),
+       kFrame,
+       kHalf,
+       R(640, 0, 0, 360)},
+      {{"empty destination", Why::kEmptyRect},
+       kFrame,
+       {},
+       R(0, 0, 1280, 720),
+       kFrame,
+       {},
+       R(0, 5, 640, 5)},
+      {{"source below 0", Why::kOutsideSurface},
+       kFrame,
+       {},
+       R(-1, 0, 1280, 720),
+       kFrame,
+       {},
+       R(0, 0, 640, 360)},
+      {{"destination beyond 16384", Why::kOutsideSurface},
+       kFrame,
+       {},
+       R(0, 0, 1280, 720),
+       kFrame,
+       {},
+       R(0, 0, 16385, 360)},
+      {{"destination beyond its surface", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       R(0, 0, 1280, 720),
+       kFrame,
+       kColour,
+       R(1000, 0, 2000, 720)},
+      {{"source beyond its surface's rows", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       R(0, 700, 1280, 736),
+       kFrame,
+       kDepth,
+       R(0, 700, 1280, 736)},
+      {{"destination collapses", Why::kCollapses},
+       kFrame,
+       {},
+       R(0, 0, 1280, 720),
+       kFrame,
+       {},
+       R(1, 1, 2, 2)},
+      {{"destination collapses, surfaces", Why::kCollapses},
+       kFrame,
+       kColour,
+       R(0, 0, 1280, 720),
+       kFrame,
+       kColour,
+       R(1, 1, 2, 2)},
+      // Two causes: the first in the order wins.
+      {{"invalid frame before a foreign surface", Why::kInvalidFrame},
+       {1280, 720, 0, 480},
+       kForeign,
+       R(0, 0, 10, 10),
+       kFrame,
+       kHalf,
+       R(0, 0, 10, 10)},
+      {{"foreign surface before an inverted rect", Why::kForeignSurface},
+       kFrame,
+       kColour,
+       R(10, 0, 0, 10),
+       kFrame,
+       kForeign,
+       R(0, 0, 10, 10)},
+      {{"empty source before an inverted destination", Why::kEmptyRect},
+       kFrame,
+       {},
+       R(0, 0, 0, 10),
+       kFrame,
+       {},
+       R(10, 0, 0, 10)},
+      {{"inverted before outside 0 to 16384", Why::kInvertedRect},
+       kFrame,
+       {},
+       R(20000, 0, -1, 10),
+       kFrame,
+       {},
+       R(0, 0, 10, 10)},
+      {{"outside before a collapse", Why::kOutsideSurface},
+       kFrame,
+       kColour,
+       R(0, 0, 1281, 10),
+       kFrame,
+       kColour,
+       R(1, 1, 2, 2)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row.name);
+    Why why = kUntouched;
+    std::optional<SceneFrameBlit> got;
+    std::optional<SceneFrameBlit> without_why;
+    if (row.source_surface && row.dest_surface) {
+      got = MapSceneFrameBlit(row.source_frame, *row.source_surface,
+                              row.source_rect, row.dest_frame,
+                              *row.dest_surface, row.dest_rect, &why);
+      without_why = MapSceneFrameBlit(row.source_frame, *row.source_surface,
+                                      row.source_rect, row.dest_frame,
+                                      *row.dest_surface, row.dest_rect);
+    } else {
+      got = MapSceneFrameBlit(row.source_frame, row.source_rect, row.dest_frame,
+                              row.dest_rect, &why);
+      without_why = MapSceneFrameBlit(row.source_frame, row.source_rect,
+                                      row.dest_frame, row.dest_rect);
+    }
+    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(why, row.row.want) << test::Describe(why);
+    EXPECT_TRUE(test::SameBits(got, without_why));
+    const test::Refusals causes = test::FrameBlitRefusals(
+        row.source_frame, row.source_surface ? &*row.source_surface : nullptr,
+        row.source_rect, row.dest_frame,
+        row.dest_surface ? &*row.dest_surface : nullptr, row.dest_rect);
+    EXPECT_EQ(test::WhyDisagrees(got.has_value(), why, causes), std::nullopt);
+  }
+}
+
+// Inside their surfaces, the blit with surfaces is the blit without them:
+// the same destination rect and the same source positions, bit for bit.
+TEST(MapSceneFrameBlit, BetweenSurfacesGivesTheBlitWithoutThem) {
+  const SceneFrameSurface last_colour{1280, 720, 1079, 607};
+  const auto with =
+      MapSceneFrameBlit(kLastFrame, last_colour, R(333, 1, 999, 719), kFrame,
+                        kDepth, R(17, 3, 1001, 736));
+  const auto without = MapSceneFrameBlit(kLastFrame, R(333, 1, 999, 719),
+                                         kFrame, R(17, 3, 1001, 736));
+  ASSERT_TRUE(with.has_value());
+  EXPECT_TRUE(test::SameBits(with, without));
+  EXPECT_LE(with->dest.bottom, static_cast<std::int32_t>(kDepth.host_height));
+}
+
+// Every text is one sentence of its own that says what to do: lower case,
+// a colon before the advice, no final full stop.
+TEST(SceneFrameRefusalText, GivesEachCauseItsOwnAdvice) {
+  const Why causes[] = {Why::kInvalidFrame,       Why::kGuestSizeOutOfRange,
+                        Why::kHostSizeOutOfRange, Why::kForeignSurface,
+                        Why::kInvertedRect,       Why::kEmptyRect,
+                        Why::kOutsideSurface,     Why::kCollapses,
+                        Why::kFootprintsDiffer,   Why::kViewportNotFinite,
+                        Why::kViewportEmpty,      Why::kViewportOutOfRange,
+                        Why::kNotWholePixels,     Why::kNotInApi};
+  std::vector<std::string_view> seen;
+  for (const Why cause : causes) {
+    const std::string_view text = SceneFrameRefusalText(cause);
+    SCOPED_TRACE(std::string(text));
+    EXPECT_NE(text, "unknown refusal");
+    EXPECT_NE(text.find(": "), std::string_view::npos);
+    EXPECT_FALSE(text.empty() || text.back() == '.');
+    EXPECT_TRUE(text.front() >= 'a' && text.front() <= 'z');
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0);
+    seen.push_back(text);
+  }
+  EXPECT_EQ(SceneFrameRefusalText(Why::kFootprintsDiffer),
+            "the host footprints differ in size: blit instead");
+  EXPECT_EQ(SceneFrameRefusalText(static_cast<Why>(99)), "unknown refusal");
+}
+
+}  // namespace
+}  // namespace scene_resolution
+
+namespace scene_resolution {
+namespace {
+
+using test::R;
+
+// The source position of one blit edge computed in double, then made a
+// float: a second rounding, which the blit must not make.
+float TwiceRounded(const test::BlitAxis& a, std::int64_t edge) {
+  const double sw = static_cast<double>(a.source_far) - a.source_near;
+  const double dw = static_cast<double>(a.dest_far) - a.dest_near;
+  const double dp = a.dest_frame_host;
+  const double dq = a.dest_frame_guest;
+  return static_cast<float>(
+      a.source_frame_host *
+      (a.source_near * dp * dw +
+       (static_cast<double>(edge) * dq - dp * a.dest_near) * sw) /
+      (a.source_frame_guest * dp * dw));
+}
+
+// Far out the two roundings part: each row's exact source_left or
+// source_right rounds to one float, the double-then-float one to its
+// neighbour.
+TEST(MapSceneFrameBlit, RoundsTheExactPositionOnceFarOut) {
+  struct Row {
+    SceneSurfaceMapping source_frame;
+    ScenePixelRect source_rect;
+    SceneSurfaceMapping dest_frame;
+    ScenePixelRect dest_rect;
+    float source_left;
+    float source_right;
+  };
+  const Row rows[] = {
+      // Exactly 33553975 plus a little: the double is the tie 33553975,
+      // which goes to the even 33553974.
+      {{5, 5, 13975, 13975},
+       R(0, 0, 12005, 12005),
+       {16383, 16383, 16383, 16383},
+       R(0, 0, 16383, 16383),
+       0.0f,
+       33553976.0f},
+      {{5, 15, 13305, 9119},
+       R(9455, 9455, 14669, 14669),
+       {3726, 3719, 12213, 10210},
+       R(558, 558, 7153, 7153),
+       25159756.0f,
+       39034244.0f},
+      {{9, 7, 16293, 13660},
+       R(13197, 13197, 14023, 14023),
+       {3852, 4271, 10700, 12518},
+       R(0, 0, 16125, 16125),
+       23890968.0f,
+       25386316.0f},
+      {{10, 11, 15801, 9250},
+       R(8165, 8165, 12560, 12560),
+       {57, 3010, 8309, 6666},
+       R(5073, 5073, 15700, 15700),
+       12901516.0f,
+       19846054.0f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(test::Describe(row.source_frame) + " " +
+                 test::Describe(row.source_rect));
+    const auto got = MapSceneFrameBlit(row.source_frame, row.source_rect,
+                                       row.dest_frame, row.dest_rect);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->source_left, row.source_left);
+    EXPECT_EQ(got->source_right, row.source_right);
+    EXPECT_TRUE(
+        test::SameBits(got, test::FrameBlit(row.source_frame, row.source_rect,
+                                            row.dest_frame, row.dest_rect)))
+        << test::Describe(got);
+    // The row parts the two roundings on one edge at least.
+    const test::BlitAxis x = test::BlitAxisX(row.source_frame, row.source_rect,
+                                             row.dest_frame, row.dest_rect);
+    EXPECT_TRUE(TwiceRounded(x, got->dest.left) != row.source_left ||
+                TwiceRounded(x, got->dest.right) != row.source_right);
+  }
+}
+
+}  // namespace
+}  // namespace scene_resolution
+
+namespace scene_resolution {
+namespace {
+
+using test::R;
+
+// The header's bound on an axis of the frame's ratio host / guest: with
+// p / q that ratio in lowest terms, ceil((q - 1) / p).
+std::int64_t ShiftedCopyBound(std::uint32_t host, std::uint32_t guest) {
+  const std::int64_t g = std::gcd(host, guest);
+  const std::int64_t p = host / g;
+  const std::int64_t q = guest / g;
+  return (q - 1 + p - 1) / p;
+}
+
+// The guest pixel whose span holds the centre of host pixel h, at the
+// frame's ratio host / guest: floor((2h + 1) guest / (2 host)).
+std::int64_t Owner(std::int64_t h, std::uint32_t host, std::uint32_t guest) {
+  return (2 * h + 1) * guest / (2 * std::int64_t{host});
+}
+
+// The largest distance, in guest pixels on one axis, between the guest
+// pixel a planned copy shows in each footprint pixel and the one the guest
+// copy puts there. `near` is the guest rect's near edge, `dest` its
+// footprint's, `source_host` and `dest_host` the plan's near host edges,
+// `extent` its host extent.
+std::int64_t LargestDistance(std::int32_t near, std::int32_t dest,
+                             std::int64_t source_host, std::int64_t dest_host,
+                             std::int64_t extent, std::uint32_t host,
+                             std::uint32_t guest) {
+  std::int64_t largest = 0;
+  const std::int64_t shift = std::int64_t{dest} - near;
+  for (std::int64_t h = dest_host; h < dest_host + extent; ++h) {
+    const std::int64_t shown = Owner(h - dest_host + source_host, host, guest);
+    const std::int64_t moved = Owner(h, host, guest) - shift;
+    largest = std::max(largest, std::abs(shown - moved));
+  }
+  return largest;
+}
+
+struct Distances {
+  std::int64_t columns;
+  std::int64_t rows;
+};
+
+Distances CopyDistances(const SceneSurfaceMapping& frame,
+                        const ScenePixelRect& rect, std::int32_t dest_x,
+                        std::int32_t dest_y, const ScenePixelCopyPlan& plan) {
+  return {LargestDistance(rect.left, dest_x, plan.source.left, plan.dest_x,
+                          plan.source.right - plan.source.left,
+                          frame.host_width, frame.guest_width),
+          LargestDistance(rect.top, dest_y, plan.source.top, plan.dest_y,
+                          plan.source.bottom - plan.source.top,
+                          frame.host_height, frame.guest_height)};
+}
+
+bool WholePeriods(std::int64_t shift, std::uint32_t host, std::uint32_t guest) {
+  return shift * host % guest == 0;
+}
+
+TEST(PlanSceneFrameCopy, ShiftedCopiesStayWithinTheBound) {
+  EXPECT_EQ(ShiftedCopyBound(853, 1280), 2);
+  EXPECT_EQ(ShiftedCopyBound(480, 720), 1);
+  EXPECT_EQ(ShiftedCopyBound(1079, 1280), 2);
+  EXPECT_EQ(ShiftedCopyBound(607, 720), 2);
+  EXPECT_EQ(ShiftedCopyBound(640, 1280), 1);
+  EXPECT_EQ(ShiftedCopyBound(1920, 1080), 1);
+  test::Random random(0x5b1f7);
+  const SceneSurfaceMapping frames[] = {kFrame,
+                                        kLastFrame,
+                                        {1280, 720, 640, 360},
+                                        {1280, 720, 1920, 1080},
+                                        {3840, 2160, 1280, 720},
+                                        {1280, 720, 160, 90}};
+  int shifted = 0;
+  int reached = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const SceneSurfaceMapping& frame = frames[random.Between(0, 5)];
+    const std::uint32_t width = frame.guest_width;
+    const std::uint32_t height =
+        frame.guest_height + (random.OneIn(2) ? 16 : 0);
+    const auto source = MapSceneFrameSurface(frame, width, frame.guest_height);
+    const auto dest = MapSceneFrameSurface(frame, width, height);
+    ASSERT_TRUE(source && dest);
+    const auto span = [&random](std::int64_t size) {
+      const std::int64_t extent =
+          random.Between(1, random.OneIn(2) ? 40 : size);
+      return std::pair{random.Coordinate(0, size - extent),
+                       static_cast<std::int32_t>(extent)};
+    };
+    const auto [left, columns] = span(width);
+    const auto [top, rows] = span(frame.guest_height);
+    const ScenePixelRect rect = R(left, top, left + columns, top + rows);
+    const std::int32_t dest_x =
+        random.Coordinate(0, std::int64_t{width} - columns);
+    const std::int32_t dest_y =
+        random.Coordinate(0, std::int64_t{height} - rows);
+    const auto plan =
+        PlanSceneFrameCopy(frame, *source, *dest, rect, dest_x, dest_y);
+    if (!plan) {
+      continue;
+    }
+    const Distances got = CopyDistances(frame, rect, dest_x, dest_y, *plan);
+    const bool whole_x =
+        WholePeriods(dest_x - left, frame.host_width, frame.guest_width);
+    const bool whole_y =
+        WholePeriods(dest_y - top, frame.host_height, frame.guest_height);
+    const std::int64_t bound_x =
+        whole_x ? 0 : ShiftedCopyBound(frame.host_width, frame.guest_width);
+    const std::int64_t bound_y =
+        whole_y ? 0 : ShiftedCopyBound(frame.host_height, frame.guest_height);
+    ASSERT_LE(got.columns, bound_x)
+        << test::Describe(frame) << " " << test::Describe(rect) << " to ("
+        << dest_x << ", " << dest_y << ")";
+    ASSERT_LE(got.rows, bound_y)
+        << test::Describe(frame) << " " << test::Describe(rect) << " to ("
+        << dest_x << ", " << dest_y << ")";
+    shifted += whole_x && whole_y ? 0 : 1;
+    reached += (!whole_x && got.columns == bound_x) ||
+                       (!whole_y && got.rows == bound_y)
+                   ? 1
+                   : 0;
+  }
+  EXPECT_GT(shifted, 1000) << shifted;
+  EXPECT_GT(reached, 10) << reached;
+}
+
+// Copies chosen to reach the bound, each on the axis it names.
+TEST(PlanSceneFrameCopy, ChosenShiftedCopiesReachTheBound) {
+  struct Row {
+    const char* name;
+    SceneSurfaceMapping frame;
+    ScenePixelRect rect;
+    std::int32_t dest_x;
+    std::int32_t dest_y;
+    Distances want;
+  };
+  const Row rows[] = {
+      {"2 columns at 853/1280",
+       kFrame,
+       R(632, 100, 640, 140),
+       634,
+       100,
+       {2, 0}},
+      {"1 row at 2/3", kFrame, R(100, 0, 140, 2), 100, 1, {0, 1}},
+      {"2 columns at 1079/1280",
+       kLastFrame,
+       R(9, 200, 22, 240),
+       16,
+       200,
+       {2, 0}},
+      {"2 rows at 607/720", kLastFrame, R(200, 9, 240, 22), 200, 16, {0, 2}},
+      {"1 column at 1/2",
+       {1280, 720, 640, 360},
+       R(0, 300, 2, 340),
+       1,
+       300,
+       {1, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto colour = MapSceneFrameSurface(row.frame, 1280, 720);
+    ASSERT_TRUE(colour.has_value());
+    const auto plan = PlanSceneFrameCopy(row.frame, *colour, *colour, row.rect,
+                                         row.dest_x, row.dest_y);
+    ASSERT_TRUE(plan.has_value());
+    const Distances got =
+        CopyDistances(row.frame, row.rect, row.dest_x, row.dest_y, *plan);
+    EXPECT_EQ(got.columns, row.want.columns);
+    EXPECT_EQ(got.rows, row.want.rows);
+  }
+}
+
+// Every small ratio reaches its bound: for host / guest = p / q in lowest
+// terms with q up to 12 and p up to 14, some copy within a surface of
+// 2q - 1 columns shows a guest pixel ceil((q - 1) / p) columns from the
+// guest copy's, and none more.
+TEST(PlanSceneFrameCopy, EverySmallRatioReachesItsBound) {
+  for (std::uint32_t q = 2; q <= 12; ++q) {
+    for (std::uint32_t p = 1; p <= 14; ++p) {
+      if (std::gcd(p, q) != 1) {
+        continue;
+      }
+      const SceneSurfaceMapping frame{q, 1, p, 1};
+      const auto width = static_cast<std::int32_t>(2 * q - 1);
+      const auto surface =
+          MapSceneFrameSurface(frame, static_cast<std::uint32_t>(width), 1);
+      ASSERT_TRUE(surface.has_value()) << p << "/" << q;
+      std::int64_t largest = 0;
+      for (std::int32_t left = 0; left < width; ++left) {
+        for (std::int32_t right = left + 1; right <= width; ++right) {
+          for (std::int32_t dest_x = 0; dest_x + right - left <= width;
+               ++dest_x) {
+            if ((dest_x - left) % static_cast<std::int32_t>(q) == 0) {
+              continue;
+            }
+            const ScenePixelRect rect = R(left, 0, right, 1);
+            const auto plan =
+                PlanSceneFrameCopy(frame, *surface, *surface, rect, dest_x, 0);
+            if (plan) {
+              largest = std::max(
+                  largest,
+                  CopyDistances(frame, rect, dest_x, 0, *plan).columns);
+            }
+          }
+        }
+      }
+      EXPECT_EQ(largest, ShiftedCopyBound(p, q)) << p << "/" << q;
+    }
+  }
 }
 
 }  // namespace

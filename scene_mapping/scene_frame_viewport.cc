@@ -8,6 +8,7 @@
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
+#include "scene_mapping/scene_viewport_snap.h"
 
 namespace scene_resolution {
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 
 // The optional-free forms of the edge and rect mappings, on which the public
-// functions are built, and the size check of one surface dimension. Internal
-// to the library: not installed, and nothing outside scene_mapping/ uses it
-// but the catalogue's fault builds, which put their own MapSceneEdgeWide()
-// in place of the library's. scene_mapping_core.cc says why these forms
-// exist.
+// functions are built, the size check of one surface dimension and the
+// frame's surface check (the snapped viewport edges are in
+// scene_viewport_snap.h). Internal to the library: not installed, and
+// nothing outside scene_mapping/ uses it but the catalogue's fault builds,
+// which put their own MapSceneEdgeWide() in place of the library's.
+// scene_mapping_core.cc says why these forms exist.
 
 #ifndef SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
 #define SCENE_MAPPING_SCENE_MAPPING_INTERNAL_H_
@@ -25,7 +26,8 @@ constexpr bool SceneDimensionInRange(std::uint32_t dimension) {
 }
 
 // ValidSceneSurfaceMapping()'s rule, inline for the callers timed against
-// one that calls it: the frame's copy plan lost a tenth to that call.
+// one that calls it: the frame's copy plan lost a tenth to that call in
+// BM_PlanSceneFrameCopy.
 constexpr bool SceneMappingInRange(const SceneSurfaceMapping& mapping) {
   return SceneDimensionInRange(mapping.guest_width) &&
          SceneDimensionInRange(mapping.guest_height) &&
@@ -104,7 +106,7 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 // mapped and the host rect is non-empty; returns whether it did, and leaves
 // `host` alone when it did not. Checks neither the mapping nor the guest
 // rect: that is MapScenePixelRect()'s part. Always inlined, as the copy
-// plan built on it is; scene_copy_plan.cc says why.
+// plan built on it is; scene_copy_plan.cc says why (BM_PlanScenePixelCopy).
 [[gnu::always_inline]] inline bool MapSceneRectEdges(
     const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
     SceneEdgeRounding rounding, ScenePixelRect& host) {
@@ -148,7 +150,8 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 // nor the surface sizes, which must lie in 1 to kMaxSceneSurfaceDimension.
 // Where a mapping maps its surface's guest size onto the host size and
 // never decreases, the plan lies inside both host surfaces. Always inlined;
-// scene_copy_plan.cc says why.
+// scene_copy_plan.cc says why (BM_PlanScenePixelCopy, and
+// BM_PlanSceneFrameCopy for the frame's plan).
 [[gnu::always_inline]] inline bool PlanSceneCopyEdges(
     const SceneSurfaceMapping& source_mapping, std::uint32_t source_guest_width,
     std::uint32_t source_guest_height, const SceneSurfaceMapping& dest_mapping,
@@ -206,41 +209,6 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
   plan = {.source = source, .dest_x = dest.left, .dest_y = dest.top};
   return true;
 }
-
-// Which forms of viewport SnapSceneViewportEdges() accepts beside an
-// upright one with its depth range in order.
-enum class SceneViewportForms {
-  kUprightInOrder,     // MapScenePixelViewportSnapped()
-  kFlippedOrReversed,  // MapSceneFrameViewport(): also height < 0, min > max
-};
-
-// SnapSceneViewportEdges()
-//
-// The checks and the snapped host edges of both snapped viewport mappings.
-// Each guest edge, x and x + width horizontally, y and y + height
-// vertically (the exact reals, not rounded to floats), maps to the
-// PixelCenter rounding ceil(edge * host / guest - 1/2) of its host
-// position; `host` gets the upper of the two vertical edges as `top`, so
-// for a negative height top is the image of y + height and bottom that of
-// y. Returns true and fills `host`, or returns false with the first cause
-// that applies in `why`, in this order:
-//   - kInvalidFrame: the mapping is not valid;
-//   - kViewportNotFinite: a field is NaN or infinite (x, y, width, height,
-//     min_depth, max_depth);
-//   - kViewportEmpty: width <= 0, or height <= 0 (kUprightInOrder) or
-//     height == 0 (kFlippedOrReversed);
-//   - kViewportOutOfRange: a depth bound outside [0, 1], or min_depth >
-//     max_depth (kUprightInOrder); then a host edge outside the signed
-//     32-bit range, or a host left, top, width or height (and for a
-//     negative height bottom) that is not exactly that integer as a float;
-//   - kCollapses: the width or height snaps to zero.
-// Leaves `host` alone on a refusal. Defined in scene_viewport_mapping.cc;
-// never inlined: both callers are one call on it, timed as
-// BM_MapScenePixelViewportSnapped and BM_MapSceneFrameViewport.
-bool SnapSceneViewportEdges(const SceneSurfaceMapping& mapping,
-                            const SceneViewport& viewport,
-                            SceneViewportForms forms, ScenePixelRect& host,
-                            SceneFrameRefusal& why);
 
 }  // namespace scene_resolution::internal
 

@@ -815,26 +815,32 @@ Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
   return causes;
 }
 
-std::optional<std::string> WhyDisagrees(bool answered, SceneFrameRefusal why,
+std::optional<std::string> WhyDisagrees(bool answered,
+                                        const SceneFrameRefusal& why,
                                         const Refusals& causes) {
-  std::string listed;
-  for (const SceneFrameRefusal cause : causes) {
-    listed += " " + Describe(cause);
-  }
-  if (answered) {
-    if (causes.empty()) {
+  std::ostringstream text;
+  if (answered && causes.empty()) {
+    if (why == SceneFrameRefusal::kNotInApi) {
       return std::nullopt;
     }
-    return "answered although these apply:" + listed;
+    text << "answered, and stored " << Describe(why) << " in why";
+    return text.str();
   }
-  if (causes.empty()) {
-    return "refused with " + Describe(why) + " although no cause applies";
+  if (!answered && !causes.empty() && why == causes.front()) {
+    return std::nullopt;
   }
-  if (why != causes.front()) {
-    return "refused with " + Describe(why) + ", the first that applies is " +
-           Describe(causes.front()) + " (of" + listed + ")";
+  if (answered) {
+    text << "answered although these apply:";
+  } else if (causes.empty()) {
+    text << "refused with " << Describe(why) << " although no cause applies";
+  } else {
+    text << "refused with " << Describe(why) << ", the first that applies is "
+         << Describe(causes.front()) << "; all that apply:";
   }
-  return std::nullopt;
+  for (const SceneFrameRefusal cause : causes) {
+    text << " " << Describe(cause);
+  }
+  return text.str();
 }
 
 }  // namespace scene_resolution::test

@@ -4,9 +4,11 @@
 // fuzzer and the catalogue's fault builds, written another way than the
 // library: floors by an offset division, ties by comparing twice the
 // fraction, float rounding by hand on the bits, snapped viewports in
-// unbounded integers, scales as reduced fractions. It calls nothing of the
-// library and uses only its header's records and constants. A fault in the
-// model itself ends the process with a message.
+// unbounded integers (scene_big_integer.h), scales as reduced fractions,
+// and the causes of each frame refusal decided one by one. It calls nothing
+// of the library and uses only its headers' records and constants. The
+// printers of scene_mapping_printers.h come with it. A fault in the model
+// itself ends the process with a message.
 
 #ifndef TESTING_SCENE_MAPPING_REFERENCE_H_
 #define TESTING_SCENE_MAPPING_REFERENCE_H_
@@ -182,10 +184,13 @@ Refusals FrameBlitRefusals(const SceneSurfaceMapping& source_frame,
                            const SceneFrameSurface* dest_surface,
                            const ScenePixelRect& dest_rect);
 
-// Whether a function's answer agrees with the causes: a value with none,
-// a refusal with at least one and `why` the first of them. Else the text
-// of the disagreement.
-std::optional<std::string> WhyDisagrees(bool answered, SceneFrameRefusal why,
+// Whether a function's answer agrees with the causes: a value with none
+// and `why` untouched (the caller sets it to kNotInApi, which no frame
+// function gives), a refusal with at least one cause and `why` the first of
+// them. Else the text of the disagreement. `why` is read by reference when this runs, after
+// every argument, so one call can take a function's answer and its `why`.
+std::optional<std::string> WhyDisagrees(bool answered,
+                                        const SceneFrameRefusal& why,
                                         const Refusals& causes);
 
 }  // namespace scene_resolution::test

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,84 @@ const NamedMapping kFrames[] = {
 };
 
 // What a planned copy must leave in each copied host pixel: exactly the guest
-// pixel the guest copy moves there, or that one or a neighbour on each axis.
-enum class CopyExpectation { kGuestCopy, kGuestCopyOrNeighbour };
+// pixel the guest copy moves there, or one within the bound of a shifted
+// copy on each axis.
+enum class CopyExpectation { kGuestCopy, kWithinShiftedCopyBound };
+
+// PlanSceneFrameCopy()'s bound on one axis for a guest shift: 0 for a whole
+// number of the frame's periods, else ceil((q - 1) / p) guest pixels for
+// the frame's ratio host / guest = p / q in lowest terms.
+std::int64_t ShiftedCopyBound(std::int64_t shift, std::uint32_t host,
+                              std::uint32_t guest) {
+  if (shift * host % guest == 0) return 0;
+  const std::int64_t g = std::gcd(host, guest);
+  const std::int64_t p = host / g;
+  const std::int64_t q = guest / g;
+  return (q - 1 + p - 1) / p;
+}
+
+// Per host pixel of an owner target: how far, in guest pixels per axis, the
+// owners it holds lie from those of the guest pixel the guest copy puts
+// there (its own where no move covers it), against the bound of its move.
+struct ShiftedCopyDistances {
+  bool within = true;    // every pixel within its bound
+  bool reached = false;  // some pixel at a bound above 0
+  std::int64_t largest_columns = 0;
+  std::int64_t largest_rows = 0;
+  std::string first;
+};
+
+ShiftedCopyDistances MeasureShiftedCopies(const TargetPixels& owners,
+                                          const SceneSurfaceMapping& frame,
+                                          const SceneFrameSurface& surface,
+                                          const std::vector<GuestCopy>& moves) {
+  ShiftedCopyDistances distances;
+  for (std::uint32_t y = 0; y < surface.host_height; ++y) {
+    for (std::uint32_t x = 0; x < surface.host_width; ++x) {
+      const float* texel =
+          &owners[(std::size_t{y} * surface.host_width + x) * 4];
+      std::int64_t column = ExactOwner(x, frame.guest_width, frame.host_width);
+      std::int64_t row = ExactOwner(y, frame.guest_height, frame.host_height);
+      std::int64_t bound_columns = 0;
+      std::int64_t bound_rows = 0;
+      for (const GuestCopy& move : moves) {
+        const std::int64_t dx = column - move.dest_x;
+        const std::int64_t dy = row - move.dest_y;
+        if (dx >= 0 && dx < move.rect.right - move.rect.left && dy >= 0 &&
+            dy < move.rect.bottom - move.rect.top) {
+          column = move.rect.left + dx;
+          row = move.rect.top + dy;
+          bound_columns = ShiftedCopyBound(move.dest_x - move.rect.left,
+                                           frame.host_width, frame.guest_width);
+          bound_rows = ShiftedCopyBound(move.dest_y - move.rect.top,
+                                        frame.host_height, frame.guest_height);
+          break;
+        }
+      }
+      const auto columns = static_cast<std::int64_t>(
+          std::fabs(texel[1] - static_cast<float>(column)));
+      const auto rows = static_cast<std::int64_t>(
+          std::fabs(texel[3] - static_cast<float>(row)));
+      distances.largest_columns = std::max(distances.largest_columns, columns);
+      distances.largest_rows = std::max(distances.largest_rows, rows);
+      distances.reached = distances.reached ||
+                          (bound_columns > 0 && columns == bound_columns) ||
+                          (bound_rows > 0 && rows == bound_rows);
+      if (columns > bound_columns || rows > bound_rows) {
+        if (distances.within) {
+          distances.first =
+              "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+              ") holds owners " + std::to_string(texel[1]) + ", " +
+              std::to_string(texel[3]) + " for " + std::to_string(column) +
+              ", " + std::to_string(row) + ", bounds " +
+              std::to_string(bound_columns) + ", " + std::to_string(bound_rows);
+        }
+        distances.within = false;
+      }
+    }
+  }
+  return distances;
+}
 
 class FrameOnLavapipe : public FrameLavapipeTest,
                         public ::testing::WithParamInterface<NamedMapping> {
@@ -92,6 +169,9 @@ class FrameOnLavapipe : public FrameLavapipeTest,
         &pixels));
     std::uint64_t moved = 0;
     std::uint64_t wrong = 0;
+    bool reached = false;
+    std::int64_t largest_columns = 0;
+    std::int64_t largest_rows = 0;
     for (std::uint32_t pass = 0; pass < 2; ++pass) {
       const OwnerFaults faults =
           FindOwnerFaults(pixels[pass].targets[0], frame,
@@ -101,7 +181,13 @@ class FrameOnLavapipe : public FrameLavapipeTest,
       if (expectation == CopyExpectation::kGuestCopy) {
         EXPECT_EQ(faults.wrong_owner, 0u) << faults.first;
       } else {
-        EXPECT_EQ(faults.owner_off_by_more_than_one, 0u) << faults.first;
+        const ShiftedCopyDistances distances =
+            MeasureShiftedCopies(pixels[pass].targets[0], frame,
+                                 pass == 0 ? colour_ : padded_, moves[pass]);
+        EXPECT_TRUE(distances.within) << distances.first;
+        reached = reached || distances.reached;
+        largest_columns = std::max(largest_columns, distances.largest_columns);
+        largest_rows = std::max(largest_rows, distances.largest_rows);
       }
       moved += faults.moved;
       wrong += faults.wrong_owner;
@@ -112,6 +198,18 @@ class FrameOnLavapipe : public FrameLavapipeTest,
         GetParam().name, what, copies.size(), N,
         static_cast<unsigned long long>(moved),
         static_cast<unsigned long long>(wrong));
+    if (expectation == CopyExpectation::kWithinShiftedCopyBound) {
+      EXPECT_TRUE(reached) << "no shifted copy reached its bound";
+      std::printf(
+          "%s, %s: held guest pixels up to %lld columns and %lld rows from "
+          "the guest copy's; bounds %lld columns, %lld rows\n",
+          GetParam().name, what, static_cast<long long>(largest_columns),
+          static_cast<long long>(largest_rows),
+          static_cast<long long>(
+              ShiftedCopyBound(1, frame.host_width, frame.guest_width)),
+          static_cast<long long>(
+              ShiftedCopyBound(1, frame.host_height, frame.guest_height)));
+    }
   }
 
   SceneFrameSurface colour_;
@@ -174,9 +272,15 @@ const FrameCopyRequest kSamePlaceCopies[] = {
 // copy is the guest copy only where the host shift moves every owner by
 // the guest shift: always for a whole number of the frame's periods (18 and
 // 6 rows at 2/3 and 1/2), over these columns at 853, not at 1079 x 607.
+// Then copies chosen to reach the bound: 2 columns at 853/1280 and at
+// 1079/1280, 2 rows at 607/720, 1 column at 1/2.
 const FrameCopyRequest kShiftedCopies[] = {
     {FrameCopyRequest::kPaddedToColour, {700, 720, 1000, 736}, 700, 702},
     {FrameCopyRequest::kColourToPadded, {30, 600, 330, 690}, 36, 606},
+    {FrameCopyRequest::kPaddedToColour, {632, 100, 640, 140}, 634, 100},
+    {FrameCopyRequest::kPaddedToColour, {9, 200, 22, 240}, 16, 200},
+    {FrameCopyRequest::kPaddedToColour, {200, 9, 240, 22}, 200, 16},
+    {FrameCopyRequest::kPaddedToColour, {0, 300, 2, 340}, 1, 300},
 };
 
 // The copies, planned and done on the device: every host pixel whose owner
@@ -186,23 +290,16 @@ TEST_P(FrameOnLavapipe, CopiesMoveTheOwnersTheGuestCopyMoves) {
   CheckCopies(kSamePlaceCopies, "same-place", CopyExpectation::kGuestCopy);
 }
 
-// A shift of a whole number of the frame's periods on both axes moves every
-// owner by the guest shift. Any other shift is a one-to-one host copy that
-// no rect copy can make the guest copy: a host pixel then holds the guest
-// pixel the guest copy moves there or one of its neighbours.
+// A shift of a whole number of the frame's periods on an axis moves every
+// owner by the guest shift on it. Any other shift is a one-to-one host copy
+// that no rect copy can make the guest copy: a host pixel then holds a
+// guest pixel at most ceil((q - 1) / p) guest pixels from the one the guest
+// copy moves there, at the frame's ratio p / q on that axis, and some
+// pixel of these copies is that far. Every pixel no copy covers keeps its
+// own owners.
 TEST_P(FrameOnLavapipe, ShiftedCopiesMoveTheOwnersTheGuestCopyMoves) {
-  const SceneSurfaceMapping& frame = GetParam().mapping;
-  bool whole_periods = true;
-  for (const FrameCopyRequest& request : kShiftedCopies) {
-    const std::int64_t dx = request.dest_x - request.rect.left;
-    const std::int64_t dy = request.dest_y - request.rect.top;
-    whole_periods = whole_periods &&
-                    dx * frame.host_width % frame.guest_width == 0 &&
-                    dy * frame.host_height % frame.guest_height == 0;
-  }
   CheckCopies(kShiftedCopies, "shifted",
-              whole_periods ? CopyExpectation::kGuestCopy
-                            : CopyExpectation::kGuestCopyOrNeighbour);
+              CopyExpectation::kWithinShiftedCopyBound);
 }
 
 // 2:1 into the half-size target of the same frame: the source edges are

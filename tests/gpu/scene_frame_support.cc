@@ -15,6 +15,7 @@
 #include "scene_mapping/scene_frame_vulkan.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_resolution_constants.h"
+#include "testing/scene_mapping_reference.h"
 #include "tests/gpu/gpu_test_support.h"
 #include "tests/gpu/lavapipe_renderer.h"
 
@@ -82,15 +83,50 @@ constexpr VkImageSubresourceLayers kColourLayers{VK_IMAGE_ASPECT_COLOR_BIT, 0,
                                                  0, 1};
 
 // The exact source position, per axis, of destination host coordinate
-// twice_e / 2: sp (sl dp dw + (E dq - dp dl) sw) / (sq dp dw). Exact in 64
-// bits: every factor is at most 2^15, the numerator below 2^60.
+// twice_e / 2, from the reference model's one blit formula. The position is
+// affine in twice_e, so each axis is evaluated exactly at 0 and at 2^20 and
+// interpolated between: within 1e-9 source pixels for these blits, and the
+// exact big-integer arithmetic runs twice per axis, not once per pixel.
+// The last two axes (a blit's x and y) are kept.
 double ExactSourcePosition(std::int64_t sp, std::int64_t sq, std::int64_t dp,
                            std::int64_t dq, std::int64_t sl, std::int64_t sw,
                            std::int64_t dl, std::int64_t dw,
                            std::int64_t twice_e) {
-  const std::int64_t numerator =
-      sp * (2 * sl * dp * dw + (twice_e * dq - 2 * dp * dl) * sw);
-  return static_cast<double>(numerator) / static_cast<double>(2 * sq * dp * dw);
+  const auto size = [](std::int64_t value) {
+    return static_cast<std::uint32_t>(value);
+  };
+  const auto edge = [](std::int64_t value) {
+    return static_cast<std::int32_t>(value);
+  };
+  const test::BlitAxis axis{size(sp), size(sq), edge(sl), edge(sl + sw),
+                            size(dp), size(dq), edge(dl), edge(dl + dw)};
+  struct Line {
+    test::BlitAxis axis;
+    double at_zero = 0;
+    double slope = 0;
+  };
+  constexpr std::int64_t kFar = std::int64_t{1} << 20;
+  thread_local std::optional<Line> lines[2];
+  const auto same = [&axis](const test::BlitAxis& other) {
+    return other.source_frame_host == axis.source_frame_host &&
+           other.source_frame_guest == axis.source_frame_guest &&
+           other.source_near == axis.source_near &&
+           other.source_far == axis.source_far &&
+           other.dest_frame_host == axis.dest_frame_host &&
+           other.dest_frame_guest == axis.dest_frame_guest &&
+           other.dest_near == axis.dest_near && other.dest_far == axis.dest_far;
+  };
+  for (const std::optional<Line>& line : lines) {
+    if (line && same(line->axis)) {
+      return line->at_zero + static_cast<double>(twice_e) * line->slope;
+    }
+  }
+  const double at_zero = test::BlitSourcePosition(axis, 0).Approximate();
+  const double at_far = test::BlitSourcePosition(axis, kFar).Approximate();
+  lines[1] = lines[0];
+  lines[0] =
+      Line{axis, at_zero, (at_far - at_zero) / static_cast<double>(kFar)};
+  return lines[0]->at_zero + static_cast<double>(twice_e) * lines[0]->slope;
 }
 
 std::string PixelText(std::uint32_t x, std::uint32_t y) {
