@@ -126,9 +126,9 @@ void BM_Lint(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const ShaderLintReport report =
+    const RenderedShaderLint rendered =
         LintShaderSource("s.hlsl", source, source.size());
-    benchmark::DoNotOptimize(report.diagnostics.data());
+    benchmark::DoNotOptimize(rendered.diagnostics.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(source.size()));

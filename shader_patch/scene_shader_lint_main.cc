@@ -29,9 +29,9 @@
 
 #include "platform/file_io.h"
 #include "shader_patch/shader_lint.h"
+#include "shader_patch/shader_lint_collector.h"
 #include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_lint_file_list.h"
-#include "shader_patch/shader_lint_reporter.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -66,10 +66,10 @@ bool Flushed() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 // Prints the one diagnostic of rule `kId` about the file `path` as a whole.
 template <LintId kId, typename... Args>
 void PrintFileError(std::string_view path, const Args&... args) {
-  LintReporter reporter;
-  reporter.Report<kId>(InFile(0), args...);
+  LintCollector collector;
+  collector.Report<kId>(InFile(0), args...);
   Print(
-      RenderLintDiagnostics(std::move(reporter).Finish(path, {}).diagnostics));
+      RenderLintDiagnostics(std::move(collector).Finish(path, {}).diagnostics));
 }
 
 std::string ErrorText(int error) {
@@ -104,10 +104,10 @@ void LintFile(const std::string& path, std::string& text,
     totals.refused = true;
     return;
   }
-  const ShaderLintReport report = LintShaderSource(path, text, size);
-  Print(report.diagnostics);
-  if (report.errors > 0) totals.refused = true;
-  if (report.warnings > 0 && warnings_as_errors) totals.warned = true;
+  const RenderedShaderLint rendered = LintShaderSource(path, text, size);
+  Print(rendered.diagnostics);
+  if (rendered.errors > 0) totals.refused = true;
+  if (rendered.warnings > 0 && warnings_as_errors) totals.warned = true;
 }
 
 int Lint(int argc, char** argv) {

@@ -179,28 +179,28 @@ class LineCommentFinder {
 };
 
 void CheckSize(std::string_view source, std::optional<std::uint64_t> file_size,
-               LintReporter& reporter) {
+               LintCollector& collector) {
   if (source.empty()) {
-    reporter.Report<LintId::kSourceEmpty>(InFile(0));
+    collector.Report<LintId::kSourceEmpty>(InFile(0));
     return;
   }
   const std::string limit = std::to_string(kMaxShaderSourceBytes);
   // Without the file's size, only the bytes read are known.
   if (file_size && *file_size > kMaxShaderSourceBytes) {
-    reporter.Report<LintId::kSourceTooLarge>(InFile(0),
-                                             std::to_string(*file_size), limit);
+    collector.Report<LintId::kSourceTooLarge>(
+        InFile(0), std::to_string(*file_size), limit);
   } else {
-    reporter.Report<LintId::kStreamTooLarge>(InFile(0), limit);
+    collector.Report<LintId::kStreamTooLarge>(InFile(0), limit);
   }
 }
 
-void CheckByteOrderMark(std::string_view source, LintReporter& reporter) {
+void CheckByteOrderMark(std::string_view source, LintCollector& collector) {
   if (source.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-    reporter.Report<LintId::kUtf8ByteOrderMark>(
+    collector.Report<LintId::kUtf8ByteOrderMark>(
         InFile(0), std::to_string(kPatchedFirstLine));
   } else if (source.substr(0, 2) == "\xFF\xFE" ||
              source.substr(0, 2) == "\xFE\xFF") {
-    reporter.Report<LintId::kUtf16ByteOrderMark>(InFile(0));
+    collector.Report<LintId::kUtf16ByteOrderMark>(InFile(0));
   }
 }
 
@@ -208,7 +208,8 @@ void CheckByteOrderMark(std::string_view source, LintReporter& reporter) {
 // stands in front of it on its line, or the removal makes one of a '/' on
 // either side, and text follows it, that text joins the comment once the
 // carriage return is removed.
-void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
+void CheckLoneCarriageReturns(std::string_view source,
+                              LintCollector& collector) {
   LineCommentFinder comments(source);
   // Carriage returns in a row are stepped over one by one, without a search.
   const auto next_return = [source](std::size_t at) {
@@ -232,7 +233,7 @@ void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
         comment = before - 1;
       }
     }
-    reporter.Report<LintId::kLoneCarriageReturn>(InFile(at));
+    collector.Report<LintId::kLoneCarriageReturn>(InFile(at));
     if (comment != kNotFound) {
       std::size_t next = at + 1;
       while (next < source.size() &&
@@ -240,7 +241,7 @@ void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
         ++next;
       if (next < source.size() && source[next] != '\n' &&
           source[next] != '\r') {
-        reporter.Report<LintId::kJoinedIntoComment>(InFile(comment));
+        collector.Report<LintId::kJoinedIntoComment>(InFile(comment));
       }
     }
   }
@@ -279,13 +280,14 @@ PatchFindings ScanForPatch(std::string_view text) {
   return found;
 }
 
-void CheckGuardSymbols(const PatchFindings& found, LintReporter& reporter) {
+void CheckGuardSymbols(const PatchFindings& found, LintCollector& collector) {
   for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
     if (guard.symbol == kSceneSymbolPrefix) {
-      reporter.Report<LintId::kGuardSymbolPrefix>(InText(guard.at),
-                                                  guard.symbol);
+      collector.Report<LintId::kGuardSymbolPrefix>(InText(guard.at),
+                                                   guard.symbol);
     } else {
-      reporter.Report<LintId::kGuardBufferName>(InText(guard.at), guard.symbol);
+      collector.Report<LintId::kGuardBufferName>(InText(guard.at),
+                                                 guard.symbol);
     }
   }
 }
@@ -308,22 +310,22 @@ std::size_t PatchedPreambleAt(std::string_view text,
 
 // The marker, found, but every time behind a "//" on its line.
 void CheckMarkerInComments(std::string_view text, const PatchFindings& found,
-                           LintReporter& reporter) {
+                           LintCollector& collector) {
   LineCommentFinder comments(text);
   for (std::size_t at = found.scan.marker; at != kNotFound;
        at = text.find(kEmitterMarker, at + kEmitterMarker.size())) {
     if (comments.CommentBefore(at) == kNotFound) return;
   }
   if (found.scan.marker != kNotFound) {
-    reporter.Report<LintId::kMarkerInComment>(InText(found.scan.marker),
-                                              kEmitterMarker);
+    collector.Report<LintId::kMarkerInComment>(InText(found.scan.marker),
+                                               kEmitterMarker);
   }
 }
 
 // Each definition of the helper's function that is not the audited helper,
 // compared with it from the start of its line: an error at the first byte
 // that differs.
-void CheckHelperDefinitions(std::string_view text, LintReporter& reporter) {
+void CheckHelperDefinitions(std::string_view text, LintCollector& collector) {
   DefinitionTest definitions(text);
   std::size_t line_start = 0;
   std::size_t next_line_feed = text.find('\n');
@@ -346,33 +348,33 @@ void CheckHelperDefinitions(std::string_view text, LintReporter& reporter) {
         candidate.begin());
     const LintPlace place = InText(line_start + differs);
     if (differs == candidate.size()) {
-      reporter.Report<LintId::kHelperCutShort>(place, kHelperName);
+      collector.Report<LintId::kHelperCutShort>(place, kHelperName);
     } else {
-      reporter.Report<LintId::kHelperDiffers>(place, kHelperName);
+      collector.Report<LintId::kHelperDiffers>(place, kHelperName);
     }
     // The expected line is the one that the differing byte belongs to, or
     // ends: a line feed found where the helper goes on ends the found line.
-    reporter.Report<LintId::kExpectedLine>(place, [&] {
+    collector.Report<LintId::kExpectedLine>(place, [&] {
       return LineExcerpt(kAuditedSamplingHelper, 0, differs, expected_storage);
     });
-    reporter.Report<LintId::kFoundLine>(place, [&] {
+    collector.Report<LintId::kFoundLine>(place, [&] {
       return LineExcerpt(text, line_start, line_start + differs, found_storage);
     });
   });
-  if (!any) reporter.Report<LintId::kNoHelper>(InFile(0), kHelperName);
+  if (!any) collector.Report<LintId::kNoHelper>(InFile(0), kHelperName);
 }
 
 void CheckContract(std::string_view text, const PatchFindings& found,
-                   LintReporter& reporter) {
+                   LintCollector& collector) {
   const ShaderSourceScan& scan = found.scan;
   if (scan.first_helper == kNotFound) {
-    CheckHelperDefinitions(text, reporter);
+    CheckHelperDefinitions(text, collector);
   } else if (scan.second_helper != kNotFound) {
-    reporter.Report<LintId::kHelperTwice>(InText(scan.second_helper));
-    reporter.Report<LintId::kHelperFirstPlace>(InText(scan.first_helper));
+    collector.Report<LintId::kHelperTwice>(InText(scan.second_helper));
+    collector.Report<LintId::kHelperFirstPlace>(InText(scan.first_helper));
   }
   if (scan.marker == kNotFound) {
-    reporter.Report<LintId::kMarkerMissing>(InFile(0), kEmitterMarker);
+    collector.Report<LintId::kMarkerMissing>(InFile(0), kEmitterMarker);
   }
 }
 
@@ -385,7 +387,7 @@ std::string_view IdentifierFrom(std::string_view text, std::size_t at) {
 
 void CheckRewrittenExpressions(std::string_view text,
                                const PatchFindings& found,
-                               LintReporter& reporter) {
+                               LintCollector& collector) {
   std::string identifier_storage;
   std::string renamed;
   std::string renamed_storage;
@@ -395,7 +397,7 @@ void CheckRewrittenExpressions(std::string_view text,
       const auto identifier = [&] {
         return IdentifierFrom(text, at + kPixelScaleAt);
       };
-      reporter.Report<LintId::kExpressionIntoIdentifier>(
+      collector.Report<LintId::kExpressionIntoIdentifier>(
           InText(at), kGuestPixelPosExpression,
           [&] { return LintExcerpt(identifier(), identifier_storage); },
           [&] {
@@ -406,7 +408,7 @@ void CheckRewrittenExpressions(std::string_view text,
           });
     }
     if (at > 0 && IsIdentifierByte(text[at - 1])) {
-      reporter.Report<LintId::kExpressionFromIdentifier>(
+      collector.Report<LintId::kExpressionFromIdentifier>(
           InText(at), kGuestPixelPosExpression, [&] {
             std::size_t start = at;
             while (start > 0 && IsIdentifierByte(text[start - 1])) --start;
@@ -472,7 +474,7 @@ std::string UnmatchedKinds(std::string_view form, bool swapped) {
 // rewrite leaves alone, and why it does not match. The emitter's declaration
 // of the scale is no product and is not reported.
 void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
-                             LintReporter& reporter) {
+                             LintCollector& collector) {
   std::size_t next_rewritten = 0;
   std::string form_storage;
   ForEachIdentifier(text, kPixelScaleName, [&](std::size_t at) {
@@ -512,26 +514,26 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     }
     if (start == kNotFound) return;
     const std::string_view form = text.substr(start, end - start);
-    reporter.Report<LintId::kUnmatchedProduct>(
+    collector.Report<LintId::kUnmatchedProduct>(
         InText(start), [&] { return LintExcerpt(form, form_storage); },
         [&] { return UnmatchedKinds(form, swapped); },
         kGuestPixelPosExpression);
   });
 }
 
-void CheckSpecConstants(std::string_view text, LintReporter& reporter) {
+void CheckSpecConstants(std::string_view text, LintCollector& collector) {
   bool runtime = false;
   ForEachIdentifier(text, kAccessorRuntimeName,
                     [&runtime](std::size_t) { runtime = true; });
   if (!runtime) {
-    reporter.Report<LintId::kRuntimeConstantMissing>(
+    collector.Report<LintId::kRuntimeConstantMissing>(
         InFile(0), kAccessorRuntimeName, kAccessorLine);
   }
   DefinitionTest definitions(text);
   ForEachIdentifier(text, kAccessorName, [&](std::size_t at) {
     if (!definitions.DefinedAt(at + kAccessorName.size())) return;
-    reporter.Report<LintId::kOwnAccessor>(InText(at), kAccessorName,
-                                          kAccessorLine);
+    collector.Report<LintId::kOwnAccessor>(InText(at), kAccessorName,
+                                           kAccessorLine);
   });
 }
 
@@ -548,13 +550,13 @@ std::string_view Normalise(std::string_view source, std::string& storage) {
 
 }  // namespace
 
-ShaderLintResult DiagnoseShaderSource(std::string_view path,
-                                      std::string_view source,
-                                      std::optional<std::uint64_t> file_size) {
-  LintReporter reporter;
+StructuredShaderLint DiagnoseShaderSource(
+    std::string_view path, std::string_view source,
+    std::optional<std::uint64_t> file_size) {
+  LintCollector collector;
   if (source.empty() || source.size() > kMaxShaderSourceBytes) {
-    CheckSize(source, file_size, reporter);
-    return std::move(reporter).Finish(path, source.substr(0, 0));
+    CheckSize(source, file_size, collector);
+    return std::move(collector).Finish(path, source.substr(0, 0));
   }
   std::string storage;
   const std::string_view text = Normalise(source, storage);
@@ -562,25 +564,26 @@ ShaderLintResult DiagnoseShaderSource(std::string_view path,
   // Everything else about a patched file follows from its being patched.
   if (const std::size_t preamble = PatchedPreambleAt(text, found);
       preamble != kNotFound) {
-    reporter.Report<LintId::kAlreadyPatched>(InText(preamble));
-    return std::move(reporter).Finish(path, source);
+    collector.Report<LintId::kAlreadyPatched>(InText(preamble));
+    return std::move(collector).Finish(path, source);
   }
-  CheckByteOrderMark(source, reporter);
-  CheckGuardSymbols(found, reporter);
-  CheckContract(text, found, reporter);
-  CheckMarkerInComments(text, found, reporter);
-  CheckRewrittenExpressions(text, found, reporter);
-  CheckOtherPixelPosForms(text, found, reporter);
-  CheckSpecConstants(text, reporter);
-  CheckLoneCarriageReturns(source, reporter);
-  return std::move(reporter).Finish(path, source);
+  CheckByteOrderMark(source, collector);
+  CheckGuardSymbols(found, collector);
+  CheckContract(text, found, collector);
+  CheckMarkerInComments(text, found, collector);
+  CheckRewrittenExpressions(text, found, collector);
+  CheckOtherPixelPosForms(text, found, collector);
+  CheckSpecConstants(text, collector);
+  CheckLoneCarriageReturns(source, collector);
+  return std::move(collector).Finish(path, source);
 }
 
-ShaderLintReport LintShaderSource(std::string_view path,
-                                  std::string_view source,
-                                  std::optional<std::uint64_t> file_size) {
-  const ShaderLintResult result = DiagnoseShaderSource(path, source, file_size);
-  ShaderLintReport report;
+RenderedShaderLint LintShaderSource(std::string_view path,
+                                    std::string_view source,
+                                    std::optional<std::uint64_t> file_size) {
+  const StructuredShaderLint result =
+      DiagnoseShaderSource(path, source, file_size);
+  RenderedShaderLint report;
   report.diagnostics = RenderLintDiagnostics(result.diagnostics);
   report.errors = result.errors;
   report.warnings = result.warnings;

@@ -55,8 +55,8 @@
 #include <string>
 #include <string_view>
 
+#include "shader_patch/shader_lint_collector.h"
 #include "shader_patch/shader_lint_diagnostics.h"
-#include "shader_patch/shader_lint_reporter.h"
 
 namespace scene_resolution {
 
@@ -67,11 +67,12 @@ namespace scene_resolution {
 // of the whole file where known; it is only used to tell the size of an
 // oversized file. `path` is kept as given. The same arguments give the same
 // result on every platform.
-ShaderLintResult DiagnoseShaderSource(std::string_view path,
-                                      std::string_view source,
-                                      std::optional<std::uint64_t> file_size);
+StructuredShaderLint DiagnoseShaderSource(
+    std::string_view path, std::string_view source,
+    std::optional<std::uint64_t> file_size);
 
-struct ShaderLintReport {
+// The lint of one file as printed: StructuredShaderLint rendered into lines.
+struct RenderedShaderLint {
   std::string diagnostics;  // zero or more diagnostic lines
   // Non-zero exactly when the patcher refuses the source.
   std::size_t errors = 0;
@@ -81,9 +82,9 @@ struct ShaderLintReport {
 // LintShaderSource()
 //
 // DiagnoseShaderSource(), rendered by RenderLintDiagnostics().
-ShaderLintReport LintShaderSource(std::string_view path,
-                                  std::string_view source,
-                                  std::optional<std::uint64_t> file_size);
+RenderedShaderLint LintShaderSource(std::string_view path,
+                                    std::string_view source,
+                                    std::optional<std::uint64_t> file_size);
 
 }  // namespace scene_resolution
 

@@ -71,20 +71,20 @@ TEST(LintShaderSource, ErrsExactlyWhenThePatcherRefuses) {
     SCOPED_TRACE(row);
     const bool accepted =
         PatchSceneResolutionShader(sources[row], patched, reason);
-    const ShaderLintReport report =
+    const RenderedShaderLint rendered =
         LintShaderSource("s.hlsl", sources[row], sources[row].size());
-    EXPECT_EQ(report.errors == 0, accepted) << reason << "\n"
-                                            << report.diagnostics;
+    EXPECT_EQ(rendered.errors == 0, accepted) << reason << "\n"
+                                              << rendered.diagnostics;
   }
 }
 
 TEST(LintShaderSource, CleanSourceGivesNothing) {
   const std::string clean = CleanSource();
-  const ShaderLintReport report =
+  const RenderedShaderLint rendered =
       LintShaderSource("s.hlsl", clean, clean.size());
-  EXPECT_EQ(report.diagnostics, "");
-  EXPECT_EQ(report.errors, 0u);
-  EXPECT_EQ(report.warnings, 0u);
+  EXPECT_EQ(rendered.diagnostics, "");
+  EXPECT_EQ(rendered.errors, 0u);
+  EXPECT_EQ(rendered.warnings, 0u);
 }
 
 // Positions count line feeds only; a carriage return is one byte of its line.
@@ -178,7 +178,7 @@ TEST(LintShaderSource, TellsTheSizeOfAnOversizedFile) {
   EXPECT_EQ(LintShaderSource("pipe", over, std::nullopt).diagnostics,
             "pipe:1:1: error: the source is more than 4194304 bytes, above "
             "the patcher's limit of 4194304 bytes (4 MiB)\n");
-  const ShaderLintReport empty = LintShaderSource("e.hlsl", "", 0);
+  const RenderedShaderLint empty = LintShaderSource("e.hlsl", "", 0);
   EXPECT_EQ(empty.diagnostics,
             "e.hlsl:1:1: error: the source is empty; the patcher refuses an "
             "empty shader\n");
@@ -191,11 +191,11 @@ TEST(LintShaderSource, ShowsARepeatedFindingAHundredTimes) {
   const std::string clean = CleanSource();
   std::string source = clean;
   for (int i = 0; i < 250; ++i) source += "g_SrScene\r";
-  const ShaderLintReport report =
+  const RenderedShaderLint rendered =
       LintShaderSource("s.hlsl", source, source.size());
-  EXPECT_EQ(report.errors, 250u);
-  EXPECT_EQ(report.warnings, 250u);
-  const std::string_view text = report.diagnostics;
+  EXPECT_EQ(rendered.errors, 250u);
+  EXPECT_EQ(rendered.warnings, 250u);
+  const std::string_view text = rendered.diagnostics;
   const std::string symbols_note =
       "s.hlsl:9:1001: note: 150 more guard symbols from here on are not "
       "shown\n";
@@ -231,7 +231,7 @@ struct Found {
 };
 
 std::vector<Found> Diagnose(std::string_view source) {
-  const ShaderLintResult result =
+  const StructuredShaderLint result =
       DiagnoseShaderSource("s.hlsl", source, source.size());
   std::vector<Found> found;
   for (const LintDiagnostic& diagnostic : result.diagnostics) {
@@ -383,7 +383,7 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
 TEST(DiagnoseShaderSource, CapsARepeatGroupAcrossItsRules) {
   std::string source = CleanSource();
   for (int i = 0; i < 60; ++i) source += "g_SrScene SrSceneResolution\n";
-  const ShaderLintResult result =
+  const StructuredShaderLint result =
       DiagnoseShaderSource("s.hlsl", source, source.size());
   EXPECT_EQ(result.errors, 120u);
   ASSERT_EQ(result.diagnostics.size(), 101u);
@@ -418,7 +418,7 @@ TEST(DiagnoseShaderSource, RepeatedShapesAtTheLimit) {
 
   const std::string definitions = repeated(marker + "g_SpecConstantsRuntime\n",
                                            "getGuestTexture2DDimensions(){} ");
-  const ShaderLintResult result =
+  const StructuredShaderLint result =
       DiagnoseShaderSource("s.hlsl", definitions, definitions.size());
   const std::size_t count = (definitions.size() - 44) / 32;
   EXPECT_EQ(result.errors, count);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "shader_patch/shader_lint_reporter.h"
+#include "shader_patch/shader_lint_collector.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -49,7 +49,7 @@ std::string_view LintExcerpt(std::string_view text, std::string& storage) {
   return storage;
 }
 
-bool LintReporter::Admit(LintId id, LintPlace at) {
+bool LintCollector::Admit(LintId id, LintPlace at) {
   const LintRule& rule = LintRuleFor(id);
   if (rule.severity == LintSeverity::kNote)
     return !dropping_ && !groups_.empty();
@@ -69,13 +69,13 @@ bool LintReporter::Admit(LintId id, LintPlace at) {
   return true;
 }
 
-void LintReporter::Keep(LintId id, LintPlace at,
-                        std::initializer_list<std::string_view> args) {
+void LintCollector::Keep(LintId id, LintPlace at,
+                         std::initializer_list<std::string_view> args) {
   groups_.back().push_back(
       {id, at, std::vector<std::string>(args.begin(), args.end())});
 }
 
-void LintReporter::AddNotShownNotes() {
+void LintCollector::AddNotShownNotes() {
   for (std::size_t slot = 0; slot < kRules; ++slot) {
     const Unshown& unshown = unshown_[slot];
     if (unshown.count == 0) continue;
@@ -86,7 +86,7 @@ void LintReporter::AddNotShownNotes() {
   }
 }
 
-void LintReporter::MapIntoFile(std::string_view source) {
+void LintCollector::MapIntoFile(std::string_view source) {
   // An offset q of the text without carriage returns lies at q + c in the
   // file, c being the number of carriage returns whose position in that
   // text (their offset minus the carriage returns in front) is at most q.
@@ -150,8 +150,8 @@ void LocateLinesAndColumns(std::vector<LintDiagnostic>& diagnostics,
 
 }  // namespace
 
-ShaderLintResult LintReporter::Finish(std::string_view path,
-                                      std::string_view source) && {
+StructuredShaderLint LintCollector::Finish(std::string_view path,
+                                           std::string_view source) && {
   AddNotShownNotes();
   MapIntoFile(source);
   std::stable_sort(
@@ -159,7 +159,7 @@ ShaderLintResult LintReporter::Finish(std::string_view path,
       [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
         return a.front().at.offset < b.front().at.offset;
       });
-  ShaderLintResult result;
+  StructuredShaderLint result;
   result.errors = errors_;
   result.warnings = warnings_;
   for (std::vector<Entry>& group : groups_) {

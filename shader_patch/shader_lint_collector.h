@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#ifndef SHADER_PATCH_SHADER_LINT_REPORTER_H_
-#define SHADER_PATCH_SHADER_LINT_REPORTER_H_
+#ifndef SHADER_PATCH_SHADER_LINT_COLLECTOR_H_
+#define SHADER_PATCH_SHADER_LINT_COLLECTOR_H_
 
-// The one way a lint check reports: LintReporter::Report() with a rule of
-// kLintRules, a place and the rule's arguments. The reporter caps each
+// The one way a lint check reports: LintCollector::Report() with a rule of
+// kLintRules, a place and the rule's arguments. The collector caps each
 // repeat group, locates every diagnostic in the file as given and orders
 // them into the structured result.
 
@@ -29,8 +29,10 @@ struct LintPlace {
 constexpr LintPlace InFile(std::size_t offset) { return {offset, false}; }
 constexpr LintPlace InText(std::size_t offset) { return {offset, true}; }
 
-// What LintReporter::Finish() returns.
-struct ShaderLintResult {
+// The lint of one file as data, what LintCollector::Finish() returns: each
+// diagnostic with its rule, place and arguments. RenderedShaderLint is the
+// same as the lines the program prints.
+struct StructuredShaderLint {
   // In the order they print: each error or warning with its notes, the
   // groups ordered by the place of their first diagnostic, the order of
   // reporting breaking ties; a repeat group's kNotShown note behind the
@@ -48,7 +50,7 @@ struct ShaderLintResult {
 std::string_view LintExcerpt(std::string_view text, std::string& storage);
 inline constexpr std::size_t kMaxLintExcerptBytes = 160;
 
-class LintReporter {
+class LintCollector {
  public:
   // Report()
   //
@@ -71,7 +73,8 @@ class LintReporter {
   // place mapped into `source` and located there, a kNotShown note added
   // for each repeat group with findings not kept. Linear in source.size(),
   // plus sorting the diagnostics.
-  ShaderLintResult Finish(std::string_view path, std::string_view source) &&;
+  StructuredShaderLint Finish(std::string_view path,
+                              std::string_view source) &&;
 
  private:
   struct Entry {
@@ -112,4 +115,4 @@ class LintReporter {
 
 }  // namespace scene_resolution
 
-#endif  // SHADER_PATCH_SHADER_LINT_REPORTER_H_
+#endif  // SHADER_PATCH_SHADER_LINT_COLLECTOR_H_
