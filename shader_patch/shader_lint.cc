@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_lint_text_scan.h"
 #include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
 
@@ -63,66 +64,6 @@ static_assert(kPreambleGuardAt != kNotFound &&
                       .find(kSceneSymbolPrefix) == kNotFound);
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-bool IsIdentifierByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_';
-}
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// Calls `visit(at)` for every occurrence of `name` in `text` that is a whole
-// identifier, left to right.
-template <typename Visit>
-void ForEachIdentifier(std::string_view text, std::string_view name,
-                       Visit visit) {
-  for (std::size_t at = text.find(name); at != kNotFound;
-       at = text.find(name, at + 1)) {
-    const std::size_t end = at + name.size();
-    if ((at == 0 || !IsIdentifierByte(text[at - 1])) &&
-        (end == text.size() || !IsIdentifierByte(text[end]))) {
-      visit(at);
-    }
-  }
-}
-
-// Tells whether a function name is defined there: followed by a parameter
-// list and then, past white space, an opening brace. Asked left to right, it
-// remembers the last closing parenthesis found and what follows it, or that
-// none follows, so that its cost over a text stays linear however many names
-// it is asked about.
-class DefinitionTest {
- public:
-  explicit DefinitionTest(std::string_view text) : text_(text) {}
-
-  bool DefinedAt(std::size_t name_end) {
-    std::size_t at = SkipSpace(name_end);
-    if (at == text_.size() || text_[at] != '(') return false;
-    if (close_ == kNotFound || close_ < at) {
-      close_ = text_.find(')', at);
-      if (close_ == kNotFound) {
-        // No ')' follows this '(', nor any later one.
-        close_ = text_.size();
-        brace_follows_ = false;
-        return false;
-      }
-      const std::size_t next = SkipSpace(close_ + 1);
-      brace_follows_ = next < text_.size() && text_[next] == '{';
-    }
-    return brace_follows_;
-  }
-
- private:
-  std::size_t SkipSpace(std::size_t at) const {
-    while (at < text_.size() && IsSpace(text_[at])) ++at;
-    return at;
-  }
-
-  std::string_view text_;
-  std::size_t close_ = kNotFound;  // text_.size(): no ')' from there on
-  bool brace_follows_ = false;
-};
 
 // The line of `text` that holds `at`, without its line feed, as far as a
 // diagnostic quotes it; `line_start` is at or in front of the line's start.
@@ -137,46 +78,6 @@ std::string_view LineExcerpt(std::string_view text, std::size_t line_start,
   return LintExcerpt(rest.substr(0, std::min(rest.find('\n'), rest.size())),
                      storage);
 }
-
-// For places asked about left to right, where the first "//" of the
-// place's line stands when it starts in front of the place. Each byte of the
-// text is searched at most once, however many places are asked about.
-class LineCommentFinder {
- public:
-  explicit LineCommentFinder(std::string_view text)
-      : text_(text), next_line_feed_(text.find('\n')) {}
-
-  // The first "//" in front of `at` on its line, or kNotFound. A place is
-  // never in front of the last one asked about.
-  std::size_t CommentBefore(std::size_t at) {
-    while (next_line_feed_ < at) {
-      line_start_ = searched_ = next_line_feed_ + 1;
-      comment_ = kNotFound;
-      next_line_feed_ = text_.find('\n', searched_);
-    }
-    if (comment_ == kNotFound && searched_ < at) {
-      comment_ = text_.substr(0, at).find("//", searched_);
-      searched_ = at;
-    }
-    return comment_;
-  }
-
-  // Takes `at`, on the line last asked about, as the start of its comment
-  // when none stands in front of it: a comment the patch will make there.
-  void CommentStartsAt(std::size_t at) {
-    if (comment_ == kNotFound) comment_ = at;
-  }
-
-  // The start of the line last asked about.
-  std::size_t line_start() const { return line_start_; }
-
- private:
-  std::string_view text_;
-  std::size_t next_line_feed_;
-  std::size_t line_start_ = 0;
-  std::size_t comment_ = kNotFound;
-  std::size_t searched_ = 0;  // no "//" of the line starts in front of this
-};
 
 void CheckSize(std::string_view source, std::optional<std::uint64_t> file_size,
                LintCollector& collector) {
@@ -378,13 +279,6 @@ void CheckContract(std::string_view text, const PatchFindings& found,
   }
 }
 
-// The identifier that holds text[at], or the piece of it that starts there.
-std::string_view IdentifierFrom(std::string_view text, std::size_t at) {
-  std::size_t end = at;
-  while (end < text.size() && IsIdentifierByte(text[end])) ++end;
-  return text.substr(at, end - at);
-}
-
 void CheckRewrittenExpressions(std::string_view text,
                                const PatchFindings& found,
                                LintCollector& collector) {
@@ -491,20 +385,20 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     bool swapped = false;
     // The pixel position in front: "iPos.xy *   g_PixelPosScale".
     std::size_t before = at;
-    while (before > 0 && IsSpace(text[before - 1])) --before;
+    while (before > 0 && IsSpaceByte(text[before - 1])) --before;
     if (before > 0 && text[before - 1] == '*') {
       --before;
-      while (before > 0 && IsSpace(text[before - 1])) --before;
+      while (before > 0 && IsSpaceByte(text[before - 1])) --before;
       start = PixelPosOperandStart(text, before);
       end = at + kPixelScaleName.size();
     }
     // Or behind: "g_PixelPosScale * iPos.xy".
     if (start == kNotFound) {
       std::size_t after = at + kPixelScaleName.size();
-      while (after < text.size() && IsSpace(text[after])) ++after;
+      while (after < text.size() && IsSpaceByte(text[after])) ++after;
       if (after < text.size() && text[after] == '*') {
         ++after;
-        while (after < text.size() && IsSpace(text[after])) ++after;
+        while (after < text.size() && IsSpaceByte(text[after])) ++after;
         end = PixelPosOperandEnd(text, after);
         if (end != kNotFound) {
           start = at;
