@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,51 @@ static_assert(kPreambleGuardAt != kNotFound &&
                       .find(kSceneSymbolPrefix) == kNotFound);
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The accessor as a call: its name and the empty parameter list.
+constexpr std::string_view kAccessorCall =
+    Between(kSpecConstantsAccessor, "uint ", ' ');
+static_assert(kAccessorCall.substr(0, kAccessorName.size()) == kAccessorName);
+
+// The register that the preamble gives the patched buffer, as a lint reads a
+// binding: the register number and the space, with any register class.
+constexpr std::string_view kRegisterKeyword = "register";
+constexpr char kPatchedRegisterNumber = '6';
+constexpr std::string_view kSpaceKeyword = "space";
+constexpr char kPatchedSpaceNumber = '4';
+static_assert(kSceneResolutionPreamble.find(
+                  "cbuffer SrSceneResolution : register(b6, space4)") !=
+              kNotFound);
+
+// For each register class that shares a Vulkan binding with the patched
+// buffer unless shifted: the compilers' options that shift it.
+struct RegisterShift {
+  char register_class;
+  std::string_view name;
+  std::string_view glslang;
+  std::string_view dxc;
+};
+constexpr RegisterShift kRegisterShifts[] = {
+    {'t', "t", "--stb", "-fvk-t-shift"},
+    {'s', "s", "--ssb", "-fvk-s-shift"},
+    {'u', "u", "--suavb", "-fvk-u-shift"},
+};
+constexpr char kBufferRegisterClass = 'b';
+
+constexpr std::string_view kIncludeDirective = "include";
+
+constexpr char LowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsSpaceByte(text[at])) ++at;
+  return at;
+}
 
 // The line of `text` that holds `at`, without its line feed, as far as a
 // diagnostic quotes it; `line_start` is at or in front of the line's start.
@@ -431,6 +477,97 @@ void CheckSpecConstants(std::string_view text, LintCollector& collector) {
   });
 }
 
+// A binding on the patched buffer's register number and space that starts
+// at `at`, where kRegisterKeyword stands in some case: "register(X6,
+// space4)", X a register class, in either case, with any white space between
+// the tokens. Its end and its class in lower case, or kNotFound.
+struct RegisterBinding {
+  std::size_t end = kNotFound;
+  char register_class = 0;
+};
+RegisterBinding PatchedRegisterAt(std::string_view text, std::size_t at) {
+  if (at > 0 && IsIdentifierByte(text[at - 1])) return {};
+  std::size_t next = SkipSpace(text, at + kRegisterKeyword.size());
+  if (next == text.size() || text[next] != '(') return {};
+  next = SkipSpace(text, next + 1);
+  if (text.size() - next < 2 || text[next + 1] != kPatchedRegisterNumber)
+    return {};
+  const char register_class = LowerCase(text[next]);
+  next = SkipSpace(text, next + 2);
+  if (next == text.size() || text[next] != ',') return {};
+  next = SkipSpace(text, next + 1);
+  if (!HoldsIgnoringCase(text, next, kSpaceKeyword)) return {};
+  next += kSpaceKeyword.size();
+  if (next == text.size() || text[next] != kPatchedSpaceNumber) return {};
+  next = SkipSpace(text, next + 1);
+  if (next == text.size() || text[next] != ')') return {};
+  return {next + 1, register_class};
+}
+
+// Each resource of the source's own, in code, on the patched buffer's
+// register and space: a constant buffer there collides with it everywhere,
+// a texture, sampler or UAV on Vulkan, where the register classes share the
+// set's bindings.
+void CheckPatchedBufferBindings(std::string_view text,
+                                LintCollector& collector) {
+  CodeFinder code(text);
+  std::string storage;
+  ForEachIgnoringCase(text, kRegisterKeyword, [&](std::size_t at) {
+    const RegisterBinding binding = PatchedRegisterAt(text, at);
+    if (binding.end == kNotFound) return at + 1;
+    if (!code.InCode(at)) return binding.end;
+    const auto form = [&] {
+      return LintExcerpt(text.substr(at, binding.end - at), storage);
+    };
+    if (binding.register_class == kBufferRegisterClass) {
+      collector.Report<LintId::kPatchedBufferBinding>(
+          InText(at), form, kSceneResolutionBufferName);
+    }
+    for (const RegisterShift& shift : kRegisterShifts) {
+      if (binding.register_class != shift.register_class) continue;
+      collector.Report<LintId::kPatchedVulkanBinding>(
+          InText(at), form, kSceneResolutionBufferName, shift.name,
+          shift.glslang, shift.dxc);
+    }
+    return binding.end;
+  });
+}
+
+// A final backslash: the accessor that the patch appends begins with a line
+// feed, which the backslash joins away.
+void CheckAccessorJoin(std::string_view text, LintCollector& collector) {
+  static_assert(kSpecConstantsAccessor.front() == '\n');
+  if (text.empty() || text.back() != '\\') return;
+  collector.Report<LintId::kAccessorJoined>(InText(text.size() - 1),
+                                            kAccessorLine, kAccessorCall);
+}
+
+// Each header that the source includes in quotes, in code, at its first
+// #include: the patched copy is written elsewhere, where the compiler looks
+// for the header beside it first.
+void CheckQuotedIncludes(std::string_view text, LintCollector& collector) {
+  CodeFinder code(text);
+  std::unordered_set<std::string_view> noted;
+  ForEachIdentifier(text, kIncludeDirective, [&](std::size_t at) {
+    // '#' in front, with only blanks from the line's start to it and on to
+    // the directive's name.
+    std::size_t hash = at;
+    while (hash > 0 && IsBlank(text[hash - 1])) --hash;
+    if (hash == 0 || text[--hash] != '#') return;
+    std::size_t line_start = hash;
+    while (line_start > 0 && IsBlank(text[line_start - 1])) --line_start;
+    if (line_start > 0 && text[line_start - 1] != '\n') return;
+    std::size_t open = at + kIncludeDirective.size();
+    while (open < text.size() && IsBlank(text[open])) ++open;
+    if (open == text.size() || text[open] != '"') return;
+    const std::size_t close = text.find_first_of("\"\n", open + 1);
+    if (close == kNotFound || text[close] != '"') return;
+    if (!code.InCode(hash)) return;
+    if (!noted.insert(text.substr(open + 1, close - open - 1)).second) return;
+    collector.Report<LintId::kQuotedInclude>(InText(hash));
+  });
+}
+
 // The source without its carriage returns, as the patch sees it; a view of
 // `source` itself when it has none.
 std::string_view Normalise(std::string_view source, std::string& storage) {
@@ -468,6 +605,9 @@ StructuredShaderLint DiagnoseShaderSource(
   CheckRewrittenExpressions(text, found, collector);
   CheckOtherPixelPosForms(text, found, collector);
   CheckSpecConstants(text, collector);
+  CheckPatchedBufferBindings(text, collector);
+  CheckQuotedIncludes(text, collector);
+  CheckAccessorJoin(text, collector);
   CheckLoneCarriageReturns(source, collector);
   return std::move(collector).Finish(path, source);
 }

@@ -51,9 +51,10 @@ std::string_view LintExcerpt(std::string_view text, std::string& storage) {
 
 bool LintCollector::Admit(LintId id, LintPlace at) {
   const LintRule& rule = LintRuleFor(id);
-  if (rule.severity == LintSeverity::kNote)
+  if (rule.severity == LintSeverity::kNote && rule.repeat_group.empty())
     return !dropping_ && !groups_.empty();
-  (rule.severity == LintSeverity::kError ? errors_ : warnings_) += 1;
+  if (rule.severity == LintSeverity::kError) ++errors_;
+  if (rule.severity == LintSeverity::kWarning) ++warnings_;
   dropping_ = false;
   if (!rule.repeat_group.empty()) {
     const std::size_t slot = kGroupSlots.of[static_cast<std::size_t>(id)];

@@ -33,8 +33,8 @@ constexpr LintPlace InText(std::size_t offset) { return {offset, true}; }
 // diagnostic with its rule, place and arguments. RenderedShaderLint is the
 // same as the lines the program prints.
 struct StructuredShaderLint {
-  // In the order they print: each error or warning with its notes, the
-  // groups ordered by the place of their first diagnostic, the order of
+  // In the order they print: each error or warning with its notes, and each
+  // note of a repeat group alone, the groups ordered by the place of their first diagnostic, the order of
   // reporting breaking ties; a repeat group's kNotShown note behind the
   // diagnostics reported at its place.
   std::vector<LintDiagnostic> diagnostics;
@@ -56,9 +56,9 @@ class LintCollector {
   //
   // Reports the diagnostic of rule `kId` at `at`; the build checks that
   // `args` are as many as its form takes. An argument is text, or a
-  // callable that returns it. An error or warning of a repeat group that
-  // has been shown kMaxRepeatedFindings times is counted, not kept; a note
-  // is kept only with the error or warning before it. The arguments are
+  // callable that returns it. A finding of a repeat group that has been
+  // shown kMaxRepeatedFindings times is counted, not kept; a note without a
+  // repeat group is kept only with the finding before it. The arguments are
   // copied, and the callables called, only when the diagnostic is kept.
   template <LintId kId, typename... Args>
   void Report(LintPlace at, const Args&... args) {
@@ -105,10 +105,10 @@ class LintCollector {
   void AddNotShownNotes();
   void MapIntoFile(std::string_view source);
 
-  std::vector<std::vector<Entry>> groups_;  // an error or warning, its notes
+  std::vector<std::vector<Entry>> groups_;  // a finding, then its notes
   std::size_t shown_[kRules] = {};  // by the first row of a repeat group
   Unshown unshown_[kRules] = {};
-  bool dropping_ = false;  // the last error or warning was not kept
+  bool dropping_ = false;  // the last finding was not kept
   std::size_t errors_ = 0;
   std::size_t warnings_ = 0;
 };
