@@ -56,3 +56,8 @@ begin_case("clean files, --warnings-as-errors")
 run_lint(clean.hlsl --warnings-as-errors clean_crlf.hlsl)
 expect_status(0)
 expect_stdout_text("")
+# A note is no warning: it fails nothing.
+begin_case("notes only, --warnings-as-errors")
+run_lint(--warnings-as-errors include_quoted.hlsl)
+expect_status(0)
+expect_stdout("${EXPECTED}/include_quoted.out")
