@@ -477,23 +477,31 @@ void CheckSpecConstants(std::string_view text, LintCollector& collector) {
   });
 }
 
-// A binding on the patched buffer's register number and space that starts
-// at `at`, where kRegisterKeyword stands in some case: "register(X6,
-// space4)", X a register class, in either case, with any white space between
-// the tokens. Its end and its class in lower case, or kNotFound.
+// A binding on the patched buffer's register number and space whose number
+// stands at `number`: "register(X6, space4)", X a register class, in either
+// case, with any white space between the tokens. Where its keyword begins,
+// its end and its class in lower case; `start` is kNotFound when there is
+// none. Reads the white space in front of the class letter, and of the '('
+// in front of it, which no other number's binding shares.
 struct RegisterBinding {
-  std::size_t end = kNotFound;
+  std::size_t start = kNotFound;
+  std::size_t end = 0;
   char register_class = 0;
 };
-RegisterBinding PatchedRegisterAt(std::string_view text, std::size_t at) {
-  if (at > 0 && IsIdentifierByte(text[at - 1])) return {};
-  std::size_t next = SkipSpace(text, at + kRegisterKeyword.size());
-  if (next == text.size() || text[next] != '(') return {};
-  next = SkipSpace(text, next + 1);
-  if (text.size() - next < 2 || text[next + 1] != kPatchedRegisterNumber)
+RegisterBinding PatchedBindingAt(std::string_view text, std::size_t number) {
+  if (number == 0 || !IsIdentifierByte(text[number - 1])) return {};
+  std::size_t open = number - 1;
+  while (open > 0 && IsSpaceByte(text[open - 1])) --open;
+  if (open == 0 || text[open - 1] != '(') return {};
+  std::size_t keyword_end = open - 1;
+  while (keyword_end > 0 && IsSpaceByte(text[keyword_end - 1])) --keyword_end;
+  if (keyword_end < kRegisterKeyword.size()) return {};
+  const std::size_t start = keyword_end - kRegisterKeyword.size();
+  if (!HoldsIgnoringCase(text, start, kRegisterKeyword) ||
+      (start > 0 && IsIdentifierByte(text[start - 1]))) {
     return {};
-  const char register_class = LowerCase(text[next]);
-  next = SkipSpace(text, next + 2);
+  }
+  std::size_t next = SkipSpace(text, number + 1);
   if (next == text.size() || text[next] != ',') return {};
   next = SkipSpace(text, next + 1);
   if (!HoldsIgnoringCase(text, next, kSpaceKeyword)) return {};
@@ -501,7 +509,7 @@ RegisterBinding PatchedRegisterAt(std::string_view text, std::size_t at) {
   if (next == text.size() || text[next] != kPatchedSpaceNumber) return {};
   next = SkipSpace(text, next + 1);
   if (next == text.size() || text[next] != ')') return {};
-  return {next + 1, register_class};
+  return {start, next + 1, LowerCase(text[number - 1])};
 }
 
 // Each resource of the source's own, in code, on the patched buffer's
@@ -512,10 +520,13 @@ void CheckPatchedBufferBindings(std::string_view text,
                                 LintCollector& collector) {
   CodeFinder code(text);
   std::string storage;
-  ForEachIgnoringCase(text, kRegisterKeyword, [&](std::size_t at) {
-    const RegisterBinding binding = PatchedRegisterAt(text, at);
-    if (binding.end == kNotFound) return at + 1;
-    if (!code.InCode(at)) return binding.end;
+  // Register numbers are rare in code; the search starts at each one.
+  for (std::size_t number = text.find(kPatchedRegisterNumber);
+       number != kNotFound;
+       number = text.find(kPatchedRegisterNumber, number + 1)) {
+    const RegisterBinding binding = PatchedBindingAt(text, number);
+    if (binding.start == kNotFound || !code.InCode(binding.start)) continue;
+    const std::size_t at = binding.start;
     const auto form = [&] {
       return LintExcerpt(text.substr(at, binding.end - at), storage);
     };
@@ -529,8 +540,7 @@ void CheckPatchedBufferBindings(std::string_view text,
           InText(at), form, kSceneResolutionBufferName, shift.name,
           shift.glslang, shift.dxc);
     }
-    return binding.end;
-  });
+  }
 }
 
 // A final backslash: the accessor that the patch appends begins with a line
@@ -548,24 +558,25 @@ void CheckAccessorJoin(std::string_view text, LintCollector& collector) {
 void CheckQuotedIncludes(std::string_view text, LintCollector& collector) {
   CodeFinder code(text);
   std::unordered_set<std::string_view> noted;
-  ForEachIdentifier(text, kIncludeDirective, [&](std::size_t at) {
-    // '#' in front, with only blanks from the line's start to it and on to
-    // the directive's name.
-    std::size_t hash = at;
-    while (hash > 0 && IsBlank(text[hash - 1])) --hash;
-    if (hash == 0 || text[--hash] != '#') return;
+  // Directives are rare in code; the search starts at each '#'.
+  for (std::size_t hash = text.find('#'); hash != kNotFound;
+       hash = text.find('#', hash + 1)) {
+    // Only blanks from the line's start to the '#', and on to the name.
     std::size_t line_start = hash;
     while (line_start > 0 && IsBlank(text[line_start - 1])) --line_start;
-    if (line_start > 0 && text[line_start - 1] != '\n') return;
-    std::size_t open = at + kIncludeDirective.size();
+    if (line_start > 0 && text[line_start - 1] != '\n') continue;
+    std::size_t name = hash + 1;
+    while (name < text.size() && IsBlank(text[name])) ++name;
+    if (IdentifierFrom(text, name) != kIncludeDirective) continue;
+    std::size_t open = name + kIncludeDirective.size();
     while (open < text.size() && IsBlank(text[open])) ++open;
-    if (open == text.size() || text[open] != '"') return;
+    if (open == text.size() || text[open] != '"') continue;
     const std::size_t close = text.find_first_of("\"\n", open + 1);
-    if (close == kNotFound || text[close] != '"') return;
-    if (!code.InCode(hash)) return;
-    if (!noted.insert(text.substr(open + 1, close - open - 1)).second) return;
+    if (close == kNotFound || text[close] != '"') continue;
+    if (!code.InCode(hash)) continue;
+    if (!noted.insert(text.substr(open + 1, close - open - 1)).second) continue;
     collector.Report<LintId::kQuotedInclude>(InText(hash));
-  });
+  }
 }
 
 // The source without its carriage returns, as the patch sees it; a view of

@@ -56,31 +56,6 @@ void ForEachIdentifier(std::string_view text, std::string_view name,
 bool HoldsIgnoringCase(std::string_view text, std::size_t at,
                        std::string_view word);
 
-// ForEachIgnoringCase()
-//
-// Calls `visit(at)` for every place where `word`, a lower-case word that
-// begins with a letter, stands in `text` with its letters in either case,
-// left to right; `visit` returns where the search goes on (at least at + 1).
-// Linear in text.size() when `visit` is.
-template <typename Visit>
-void ForEachIgnoringCase(std::string_view text, std::string_view word,
-                         Visit visit) {
-  constexpr std::size_t kNone = std::string_view::npos;
-  const char lower = word.front();
-  const char upper = static_cast<char>(lower - 'a' + 'A');
-  std::size_t next_lower = text.find(lower);
-  std::size_t next_upper = text.find(upper);
-  while (next_lower != kNone || next_upper != kNone) {
-    const std::size_t at = next_lower < next_upper ? next_lower : next_upper;
-    const std::size_t from =
-        HoldsIgnoringCase(text, at, word) ? visit(at) : at + 1;
-    if (next_lower != kNone && next_lower < from)
-      next_lower = text.find(lower, from);
-    if (next_upper != kNone && next_upper < from)
-      next_upper = text.find(upper, from);
-  }
-}
-
 // Tells whether a function name is defined there: followed by a parameter
 // list and then, past white space, an opening brace. Asked left to right, it
 // remembers the last closing parenthesis found and what follows it, or that

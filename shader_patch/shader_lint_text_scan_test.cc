@@ -61,24 +61,13 @@ TEST(CodeFinder, AnswersTheSameWhenPlacesAreSkipped) {
   }
 }
 
-TEST(ForEachIgnoringCase, FindsTheWordInEitherCase) {
-  const std::string_view text = "register REGISTER reGisTer regist xregister";
-  std::vector<std::size_t> found;
-  ForEachIgnoringCase(text, "register", [&](std::size_t at) {
-    found.push_back(at);
-    return at + 1;
-  });
-  EXPECT_EQ(found, (std::vector<std::size_t>{0, 9, 18, 35}));
-}
-
-TEST(ForEachIgnoringCase, GoesOnWhereTheVisitSays) {
-  const std::string_view text = "rrrr";
-  std::vector<std::size_t> found;
-  ForEachIgnoringCase(text, "rr", [&](std::size_t at) {
-    found.push_back(at);
-    return at + 2;
-  });
-  EXPECT_EQ(found, (std::vector<std::size_t>{0, 2}));
+TEST(HoldsIgnoringCase, ComparesLettersInEitherCase) {
+  EXPECT_TRUE(HoldsIgnoringCase("a ReGiStEr", 2, "register"));
+  EXPECT_TRUE(HoldsIgnoringCase("SPACE4", 0, "space"));
+  EXPECT_FALSE(HoldsIgnoringCase("regist", 0, "register"));
+  EXPECT_FALSE(HoldsIgnoringCase("register", 1, "register"));
+  EXPECT_FALSE(HoldsIgnoringCase("r3gister", 0, "register"));
+  EXPECT_FALSE(HoldsIgnoringCase("x", 2, "x"));
 }
 
 TEST(ForEachIdentifier, FindsWholeIdentifiersOnly) {
