@@ -571,7 +571,7 @@ void CheckQuotedIncludes(std::string_view text, LintCollector& collector) {
     std::size_t open = name + kIncludeDirective.size();
     while (open < text.size() && IsBlank(text[open])) ++open;
     if (open == text.size() || text[open] != '"') continue;
-    const std::size_t close = text.find_first_of("\"\n", open + 1);
+    const std::size_t close = FindByteOf(text, "\"\n", open + 1);
     if (close == kNotFound || text[close] != '"') continue;
     if (!code.InCode(hash)) continue;
     if (!noted.insert(text.substr(open + 1, close - open - 1)).second) continue;

@@ -16,6 +16,16 @@ constexpr char LowerCase(char c) {
 
 }  // namespace
 
+std::size_t FindByteOf(std::string_view text, std::string_view bytes,
+                       std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    for (const char byte : bytes) {
+      if (text[at] == byte) return at;
+    }
+  }
+  return kNotFound;
+}
+
 std::string_view IdentifierFrom(std::string_view text, std::size_t at) {
   std::size_t end = at;
   while (end < text.size() && IsIdentifierByte(text[end])) ++end;
@@ -72,8 +82,8 @@ void CodeFinder::FindEnd() {
   next_kind_ = Kind::kCode;
   switch (kind_) {
     case Kind::kCode:
-      for (std::size_t at = text_.find_first_of("/\"", start_); at != kNotFound;
-           at = text_.find_first_of("/\"", at + 1)) {
+      for (std::size_t at = FindByteOf(text_, "/\"", start_); at != kNotFound;
+           at = FindByteOf(text_, "/\"", at + 1)) {
         if (text_[at] == '"') {
           end_ = at;
           next_kind_ = Kind::kString;
@@ -102,8 +112,8 @@ void CodeFinder::FindEnd() {
         end_ = at + 2;
       return;
     case Kind::kString:
-      for (std::size_t at = text_.find_first_of("\"\\\n", start_ + 1);
-           at != kNotFound; at = text_.find_first_of("\"\\\n", at + 2)) {
+      for (std::size_t at = FindByteOf(text_, "\"\\\n", start_ + 1);
+           at != kNotFound; at = FindByteOf(text_, "\"\\\n", at + 2)) {
         if (text_[at] == '\\') continue;  // escapes the byte behind it
         end_ = text_[at] == '"' ? at + 1 : at;
         return;

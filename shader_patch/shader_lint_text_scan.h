@@ -27,6 +27,14 @@ constexpr bool IsSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// FindByteOf()
+//
+// The first place from `from` on where `text` holds one of `bytes`, or npos.
+// One pass over the text, unlike std::string_view::find_first_of(), which
+// searches `bytes` for every byte of the text.
+std::size_t FindByteOf(std::string_view text, std::string_view bytes,
+                       std::size_t from);
+
 // IdentifierFrom()
 //
 // The identifier bytes of `text` from `at` on: the identifier that starts

@@ -61,6 +61,13 @@ TEST(CodeFinder, AnswersTheSameWhenPlacesAreSkipped) {
   }
 }
 
+TEST(FindByteOf, FindsTheFirstOfTheBytes) {
+  EXPECT_EQ(FindByteOf("ab\"c\nd", "\"\n", 0), 2u);
+  EXPECT_EQ(FindByteOf("ab\"c\nd", "\"\n", 3), 4u);
+  EXPECT_EQ(FindByteOf("ab\"c\nd", "\"\n", 5), std::string_view::npos);
+  EXPECT_EQ(FindByteOf("ab", "b", 7), std::string_view::npos);
+}
+
 TEST(HoldsIgnoringCase, ComparesLettersInEitherCase) {
   EXPECT_TRUE(HoldsIgnoringCase("a ReGiStEr", 2, "register"));
   EXPECT_TRUE(HoldsIgnoringCase("SPACE4", 0, "space"));
