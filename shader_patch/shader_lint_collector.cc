@@ -40,6 +40,20 @@ constexpr GroupSlots MakeGroupSlots() {
 }
 constexpr GroupSlots kGroupSlots = MakeGroupSlots();
 
+// For each rule, whether it is a note that belongs to the finding before it.
+struct AttachedNotes {
+  bool of[kRules] = {};
+};
+constexpr AttachedNotes MakeAttachedNotes() {
+  AttachedNotes notes;
+  for (std::size_t row = 0; row < kRules; ++row) {
+    notes.of[row] = kLintRules[row].severity == LintSeverity::kNote &&
+                    kLintRules[row].repeat_group.empty();
+  }
+  return notes;
+}
+constexpr AttachedNotes kAttachedNotes = MakeAttachedNotes();
+
 }  // namespace
 
 std::string_view LintExcerpt(std::string_view text, std::string& storage) {
@@ -50,9 +64,9 @@ std::string_view LintExcerpt(std::string_view text, std::string& storage) {
 }
 
 bool LintCollector::Admit(LintId id, LintPlace at) {
-  const LintRule& rule = LintRuleFor(id);
-  if (rule.severity == LintSeverity::kNote && rule.repeat_group.empty())
+  if (kAttachedNotes.of[static_cast<std::size_t>(id)])
     return !dropping_ && !groups_.empty();
+  const LintRule& rule = LintRuleFor(id);
   if (rule.severity == LintSeverity::kError) ++errors_;
   if (rule.severity == LintSeverity::kWarning) ++warnings_;
   dropping_ = false;

@@ -63,19 +63,6 @@ std::size_t DefinitionTest::SkipSpace(std::size_t at) const {
   return at;
 }
 
-std::size_t LineCommentFinder::CommentBefore(std::size_t at) {
-  while (next_line_feed_ < at) {
-    line_start_ = searched_ = next_line_feed_ + 1;
-    comment_ = kNotFound;
-    next_line_feed_ = text_.find('\n', searched_);
-  }
-  if (comment_ == kNotFound && searched_ < at) {
-    comment_ = text_.substr(0, at).find("//", searched_);
-    searched_ = at;
-  }
-  return comment_;
-}
-
 void CodeFinder::FindEnd() {
   const std::size_t size = text_.size();
   end_ = size;

@@ -96,7 +96,18 @@ class LineCommentFinder {
 
   // The first "//" in front of `at` on its line, or npos. A place is never
   // in front of the last one asked about.
-  std::size_t CommentBefore(std::size_t at);
+  std::size_t CommentBefore(std::size_t at) {
+    while (next_line_feed_ < at) {
+      line_start_ = searched_ = next_line_feed_ + 1;
+      comment_ = std::string_view::npos;
+      next_line_feed_ = text_.find('\n', searched_);
+    }
+    if (comment_ == std::string_view::npos && searched_ < at) {
+      comment_ = text_.substr(0, at).find("//", searched_);
+      searched_ = at;
+    }
+    return comment_;
+  }
 
   // Takes `at`, on the line last asked about, as the start of its comment
   // when none stands in front of it: a comment the patch will make there.
