@@ -5,9 +5,10 @@
 # are the lint's worst cases: a head, then one unit repeated up to the size.
 # The head is the lint's clean fixture, followed by pixel-position
 # expressions back to back, guard symbols, lone carriage returns, or the
-# accessor's name with a '(' that nothing closes; or the marker line alone,
-# followed by the helper's name with a '(' that nothing closes, or by
-# definitions of the helper's name on one line.
+# accessor's name with a '(' that nothing closes, or resources on the
+# patched buffer's binding; or the marker line alone, followed by the
+# helper's name with a '(' that nothing closes, or by definitions of the
+# helper's name on one line.
 #
 # Goals: the lint within 5x of the patcher on each input, and its time at
 # most 2.5x per doubling of the size (both are linear).
@@ -43,6 +44,7 @@ inputs=(
   "guard_symbols|$clean|g_SrScene"
   "lone_carriage_returns|$clean|"$'\r'
   "unclosed_accessor_calls|$clean|g_SpecConstants("
+  "patched_bindings|$clean|register(t6, space4)"
   "unclosed_helper_calls|$marker|getGuestTexture2DDimensions("
   "helper_definitions_on_one_line|$marker|getGuestTexture2DDimensions(){} "
 )

@@ -5,7 +5,9 @@
 // repeated under new names), the worst cases of the lint, where nearly every
 // byte belongs to a finding, and the shapes that once made it quadratic (a
 // parenthesis opened after a function name and never closed, a definition
-// of the helper's name repeated on one line). Goals: the lint linear in the
+// of the helper's name repeated on one line), and the shapes of the checks
+// that need comments told from code (bindings, the register keyword in code
+// and in strings, quoted includes). Goals: the lint linear in the
 // source (at most 2.5x the time per doubling), at least 100 MB/s in every
 // case, within 5x of the patch on the same bytes, and within 3x of it on the
 // typical source.
@@ -86,9 +88,22 @@ std::string MakeSource(std::int64_t which, std::size_t size) {
     case 6:
       // The helper's name, each time with a '(' that nothing closes.
       return Repeated(marker, "getGuestTexture2DDimensions(", size);
-    default:
+    case 7:
       // Definitions of the helper's name on one line, each one differing.
       return Repeated(marker, "getGuestTexture2DDimensions(){} ", size);
+    case 8:
+      // Resources on the patched buffer's binding, back to back.
+      return Repeated(ContractHead(), "register(t6, space4)", size);
+    case 9:
+      // The register keyword in either case, on no binding of note.
+      return Repeated(ContractHead(), "Register(b7, space4) register", size);
+    case 10:
+      // A comment, then string literals that hold the register keyword.
+      return Repeated(ContractHead(), "// \"register\n\"register(b6, space4)\"",
+                      size);
+    default:
+      // Includes in quotes, one line each, of the same header.
+      return Repeated(ContractHead(), "#include \"common.hlsli\"\n", size);
   }
 }
 
@@ -99,7 +114,11 @@ constexpr const char* kSourceNames[] = {"typical",
                                         "guard_symbols",
                                         "unclosed_accessor_calls",
                                         "unclosed_helper_calls",
-                                        "helper_definitions_on_one_line"};
+                                        "helper_definitions_on_one_line",
+                                        "patched_bindings",
+                                        "register_keywords",
+                                        "registers_in_strings",
+                                        "quoted_includes"};
 constexpr std::int64_t kShapes = std::size(kSourceNames);
 
 // Sources by shape and size in KiB, each made once.
@@ -126,9 +145,9 @@ void BM_Lint(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const ShaderLintReport report =
+    const RenderedShaderLint rendered =
         LintShaderSource("s.hlsl", source, source.size());
-    benchmark::DoNotOptimize(report.diagnostics.data());
+    benchmark::DoNotOptimize(rendered.diagnostics.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(source.size()));

@@ -89,6 +89,18 @@ SHADER_SEEDS = {
     "valid_back_to_back.hlsl": HEAD + HELPER + b"\n" + GUEST_EXPR + GUEST_EXPR + b"\n"
                                + GUEST_EXPR + b"Tail\n",
     "valid_minimal.hlsl": MARKER + HELPER,
+    "valid_binding_b6.hlsl": SHADER.replace(b"register(b2, space4)", b"register(b6, space4)", 1),
+    "valid_bindings_t6_s6_u6.hlsl": SHADER.replace(
+        b"Texture2D<float4> g_Texture2DDescriptorHeap[] : register(t0, space0);",
+        b"Texture2D<float4> g_Overlay : REGISTER( t6 ,SPACE4);\n"
+        b"SamplerState g_OverlaySampler : register(s6, space4);\n"
+        b"/* RWTexture2D<float4> g_Old : register(u6, space4); */\n"
+        b"RWTexture2D<float4> g_Output : register(u6,\n space4);", 1),
+    "valid_final_backslash.hlsl": SHADER + b"// generated \\",
+    "valid_includes_in_comments.hlsl": SHADER.replace(
+        b"#include \"shader_common.hlsli\"",
+        b"#include <platform.hlsli>\n/*\n#include \"old.hlsli\"\n*/\n  #  include \"shader_common.hlsli\"\n"
+        b"#include \"shader_common.hlsli\"", 1),
     "refuse_empty.hlsl": b"",
     "refuse_only_cr.hlsl": b"\r",
     "refuse_patched_output.hlsl": patched(SHADER),

@@ -2,6 +2,7 @@
 
 // scene_shader_lint [--warnings-as-errors] [--] FILE...
 // scene_shader_lint --help
+// scene_shader_lint --version
 //
 // Prints, for each FILE in order, the diagnostics of LintShaderSource() on
 // standard output: why scene_shader_patch would refuse the file, and what
@@ -15,7 +16,9 @@
 // or when standard output could not be written; 2 when no FILE is given or
 // an option is unknown, with a usage line on standard error. --help prints
 // the usage and the options on standard output, lints nothing and exits
-// with 0 (1 when standard output could not be written).
+// with 0 (1 when standard output could not be written); --version does the
+// same with "scene_shader_lint VERSION", the project's version. With both,
+// --help is printed.
 
 #include <algorithm>
 #include <cerrno>
@@ -29,9 +32,9 @@
 
 #include "platform/file_io.h"
 #include "shader_patch/shader_lint.h"
+#include "shader_patch/shader_lint_collector.h"
 #include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_lint_file_list.h"
-#include "shader_patch/shader_lint_reporter.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -45,7 +48,11 @@ constexpr std::string_view kOptions =
     "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
     "  --                    end of the options: each later argument is a "
     "FILE\n"
-    "  --help                print this and exit\n";
+    "  --help                print this and exit\n"
+    "  --version             print the version and exit\n";
+
+constexpr std::string_view kVersion =
+    "scene_shader_lint " SCENE_RESOLUTION_VERSION "\n";
 
 // The largest file list read.
 constexpr std::size_t kMaxFileListMiB = 64;
@@ -66,10 +73,10 @@ bool Flushed() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 // Prints the one diagnostic of rule `kId` about the file `path` as a whole.
 template <LintId kId, typename... Args>
 void PrintFileError(std::string_view path, const Args&... args) {
-  LintReporter reporter;
-  reporter.Report<kId>(InFile(0), args...);
+  LintCollector collector;
+  collector.Report<kId>(InFile(0), args...);
   Print(
-      RenderLintDiagnostics(std::move(reporter).Finish(path, {}).diagnostics));
+      RenderLintDiagnostics(std::move(collector).Finish(path, {}).diagnostics));
 }
 
 std::string ErrorText(int error) {
@@ -104,16 +111,17 @@ void LintFile(const std::string& path, std::string& text,
     totals.refused = true;
     return;
   }
-  const ShaderLintReport report = LintShaderSource(path, text, size);
-  Print(report.diagnostics);
-  if (report.errors > 0) totals.refused = true;
-  if (report.warnings > 0 && warnings_as_errors) totals.warned = true;
+  const RenderedShaderLint rendered = LintShaderSource(path, text, size);
+  Print(rendered.diagnostics);
+  if (rendered.errors > 0) totals.refused = true;
+  if (rendered.warnings > 0 && warnings_as_errors) totals.warned = true;
 }
 
 int Lint(int argc, char** argv) {
   bool warnings_as_errors = false;
   bool options = true;
   bool help = false;
+  bool version = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -123,6 +131,8 @@ int Lint(int argc, char** argv) {
       warnings_as_errors = true;
     } else if (options && argument == "--help") {
       help = true;
+    } else if (options && argument == "--version") {
+      version = true;
     } else if (options && argument.size() > 1 && argument[0] == '-') {
       std::fputs("scene_shader_lint: unknown option ", stderr);
       std::fwrite(argument.data(), 1, argument.size(), stderr);
@@ -136,6 +146,10 @@ int Lint(int argc, char** argv) {
   if (help) {
     Print(kUsage);
     Print(kOptions);
+    return Flushed() ? 0 : 1;
+  }
+  if (version) {
+    Print(kVersion);
     return Flushed() ? 0 : 1;
   }
   if (paths.empty()) {

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "shader_patch/scene_resolution_contract.h"
+#include "shader_patch/shader_lint_text_scan.h"
 #include "shader_patch/shader_patch_scan.h"
 #include "shader_patch/shader_patch_transform.h"
 
@@ -63,66 +65,51 @@ static_assert(kPreambleGuardAt != kNotFound &&
                       .find(kSceneSymbolPrefix) == kNotFound);
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-bool IsIdentifierByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_';
-}
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
-}
+// The accessor as a call: its name and the empty parameter list.
+constexpr std::string_view kAccessorCall =
+    Between(kSpecConstantsAccessor, "uint ", ' ');
+static_assert(kAccessorCall.substr(0, kAccessorName.size()) == kAccessorName);
 
-// Calls `visit(at)` for every occurrence of `name` in `text` that is a whole
-// identifier, left to right.
-template <typename Visit>
-void ForEachIdentifier(std::string_view text, std::string_view name,
-                       Visit visit) {
-  for (std::size_t at = text.find(name); at != kNotFound;
-       at = text.find(name, at + 1)) {
-    const std::size_t end = at + name.size();
-    if ((at == 0 || !IsIdentifierByte(text[at - 1])) &&
-        (end == text.size() || !IsIdentifierByte(text[end]))) {
-      visit(at);
-    }
-  }
-}
+// The register that the preamble gives the patched buffer, as a lint reads a
+// binding: the register number and the space, with any register class.
+constexpr std::string_view kRegisterKeyword = "register";
+constexpr char kPatchedRegisterNumber = '6';
+constexpr std::string_view kSpaceKeyword = "space";
+constexpr char kPatchedSpaceNumber = '4';
+static_assert(kSceneResolutionPreamble.find(
+                  "cbuffer SrSceneResolution : register(b6, space4)") !=
+              kNotFound);
 
-// Tells whether a function name is defined there: followed by a parameter
-// list and then, past white space, an opening brace. Asked left to right, it
-// remembers the last closing parenthesis found and what follows it, or that
-// none follows, so that its cost over a text stays linear however many names
-// it is asked about.
-class DefinitionTest {
- public:
-  explicit DefinitionTest(std::string_view text) : text_(text) {}
-
-  bool DefinedAt(std::size_t name_end) {
-    std::size_t at = SkipSpace(name_end);
-    if (at == text_.size() || text_[at] != '(') return false;
-    if (close_ == kNotFound || close_ < at) {
-      close_ = text_.find(')', at);
-      if (close_ == kNotFound) {
-        // No ')' follows this '(', nor any later one.
-        close_ = text_.size();
-        brace_follows_ = false;
-        return false;
-      }
-      const std::size_t next = SkipSpace(close_ + 1);
-      brace_follows_ = next < text_.size() && text_[next] == '{';
-    }
-    return brace_follows_;
-  }
-
- private:
-  std::size_t SkipSpace(std::size_t at) const {
-    while (at < text_.size() && IsSpace(text_[at])) ++at;
-    return at;
-  }
-
-  std::string_view text_;
-  std::size_t close_ = kNotFound;  // text_.size(): no ')' from there on
-  bool brace_follows_ = false;
+// For each register class that shares a Vulkan binding with the patched
+// buffer unless shifted: the compilers' options that shift it.
+struct RegisterShift {
+  char register_class;
+  std::string_view name;
+  std::string_view glslang;
+  std::string_view dxc;
 };
+constexpr RegisterShift kRegisterShifts[] = {
+    {'t', "t", "--stb", "-fvk-t-shift"},
+    {'s', "s", "--ssb", "-fvk-s-shift"},
+    {'u', "u", "--suavb", "-fvk-u-shift"},
+};
+constexpr char kBufferRegisterClass = 'b';
+
+constexpr std::string_view kIncludeDirective = "include";
+
+constexpr char LowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsSpaceByte(text[at])) ++at;
+  return at;
+}
 
 // The line of `text` that holds `at`, without its line feed, as far as a
 // diagnostic quotes it; `line_start` is at or in front of the line's start.
@@ -138,69 +125,29 @@ std::string_view LineExcerpt(std::string_view text, std::size_t line_start,
                      storage);
 }
 
-// For places asked about left to right, where the first "//" of the
-// place's line stands when it starts in front of the place. Each byte of the
-// text is searched at most once, however many places are asked about.
-class LineCommentFinder {
- public:
-  explicit LineCommentFinder(std::string_view text)
-      : text_(text), next_line_feed_(text.find('\n')) {}
-
-  // The first "//" in front of `at` on its line, or kNotFound. A place is
-  // never in front of the last one asked about.
-  std::size_t CommentBefore(std::size_t at) {
-    while (next_line_feed_ < at) {
-      line_start_ = searched_ = next_line_feed_ + 1;
-      comment_ = kNotFound;
-      next_line_feed_ = text_.find('\n', searched_);
-    }
-    if (comment_ == kNotFound && searched_ < at) {
-      comment_ = text_.substr(0, at).find("//", searched_);
-      searched_ = at;
-    }
-    return comment_;
-  }
-
-  // Takes `at`, on the line last asked about, as the start of its comment
-  // when none stands in front of it: a comment the patch will make there.
-  void CommentStartsAt(std::size_t at) {
-    if (comment_ == kNotFound) comment_ = at;
-  }
-
-  // The start of the line last asked about.
-  std::size_t line_start() const { return line_start_; }
-
- private:
-  std::string_view text_;
-  std::size_t next_line_feed_;
-  std::size_t line_start_ = 0;
-  std::size_t comment_ = kNotFound;
-  std::size_t searched_ = 0;  // no "//" of the line starts in front of this
-};
-
 void CheckSize(std::string_view source, std::optional<std::uint64_t> file_size,
-               LintReporter& reporter) {
+               LintCollector& collector) {
   if (source.empty()) {
-    reporter.Report<LintId::kSourceEmpty>(InFile(0));
+    collector.Report<LintId::kSourceEmpty>(InFile(0));
     return;
   }
   const std::string limit = std::to_string(kMaxShaderSourceBytes);
   // Without the file's size, only the bytes read are known.
   if (file_size && *file_size > kMaxShaderSourceBytes) {
-    reporter.Report<LintId::kSourceTooLarge>(InFile(0),
-                                             std::to_string(*file_size), limit);
+    collector.Report<LintId::kSourceTooLarge>(
+        InFile(0), std::to_string(*file_size), limit);
   } else {
-    reporter.Report<LintId::kStreamTooLarge>(InFile(0), limit);
+    collector.Report<LintId::kStreamTooLarge>(InFile(0), limit);
   }
 }
 
-void CheckByteOrderMark(std::string_view source, LintReporter& reporter) {
+void CheckByteOrderMark(std::string_view source, LintCollector& collector) {
   if (source.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-    reporter.Report<LintId::kUtf8ByteOrderMark>(
+    collector.Report<LintId::kUtf8ByteOrderMark>(
         InFile(0), std::to_string(kPatchedFirstLine));
   } else if (source.substr(0, 2) == "\xFF\xFE" ||
              source.substr(0, 2) == "\xFE\xFF") {
-    reporter.Report<LintId::kUtf16ByteOrderMark>(InFile(0));
+    collector.Report<LintId::kUtf16ByteOrderMark>(InFile(0));
   }
 }
 
@@ -208,7 +155,8 @@ void CheckByteOrderMark(std::string_view source, LintReporter& reporter) {
 // stands in front of it on its line, or the removal makes one of a '/' on
 // either side, and text follows it, that text joins the comment once the
 // carriage return is removed.
-void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
+void CheckLoneCarriageReturns(std::string_view source,
+                              LintCollector& collector) {
   LineCommentFinder comments(source);
   // Carriage returns in a row are stepped over one by one, without a search.
   const auto next_return = [source](std::size_t at) {
@@ -232,7 +180,7 @@ void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
         comment = before - 1;
       }
     }
-    reporter.Report<LintId::kLoneCarriageReturn>(InFile(at));
+    collector.Report<LintId::kLoneCarriageReturn>(InFile(at));
     if (comment != kNotFound) {
       std::size_t next = at + 1;
       while (next < source.size() &&
@@ -240,7 +188,7 @@ void CheckLoneCarriageReturns(std::string_view source, LintReporter& reporter) {
         ++next;
       if (next < source.size() && source[next] != '\n' &&
           source[next] != '\r') {
-        reporter.Report<LintId::kJoinedIntoComment>(InFile(comment));
+        collector.Report<LintId::kJoinedIntoComment>(InFile(comment));
       }
     }
   }
@@ -279,13 +227,14 @@ PatchFindings ScanForPatch(std::string_view text) {
   return found;
 }
 
-void CheckGuardSymbols(const PatchFindings& found, LintReporter& reporter) {
+void CheckGuardSymbols(const PatchFindings& found, LintCollector& collector) {
   for (const PatchFindings::GuardSymbol& guard : found.guard_symbols) {
     if (guard.symbol == kSceneSymbolPrefix) {
-      reporter.Report<LintId::kGuardSymbolPrefix>(InText(guard.at),
-                                                  guard.symbol);
+      collector.Report<LintId::kGuardSymbolPrefix>(InText(guard.at),
+                                                   guard.symbol);
     } else {
-      reporter.Report<LintId::kGuardBufferName>(InText(guard.at), guard.symbol);
+      collector.Report<LintId::kGuardBufferName>(InText(guard.at),
+                                                 guard.symbol);
     }
   }
 }
@@ -308,22 +257,22 @@ std::size_t PatchedPreambleAt(std::string_view text,
 
 // The marker, found, but every time behind a "//" on its line.
 void CheckMarkerInComments(std::string_view text, const PatchFindings& found,
-                           LintReporter& reporter) {
+                           LintCollector& collector) {
   LineCommentFinder comments(text);
   for (std::size_t at = found.scan.marker; at != kNotFound;
        at = text.find(kEmitterMarker, at + kEmitterMarker.size())) {
     if (comments.CommentBefore(at) == kNotFound) return;
   }
   if (found.scan.marker != kNotFound) {
-    reporter.Report<LintId::kMarkerInComment>(InText(found.scan.marker),
-                                              kEmitterMarker);
+    collector.Report<LintId::kMarkerInComment>(InText(found.scan.marker),
+                                               kEmitterMarker);
   }
 }
 
 // Each definition of the helper's function that is not the audited helper,
 // compared with it from the start of its line: an error at the first byte
 // that differs.
-void CheckHelperDefinitions(std::string_view text, LintReporter& reporter) {
+void CheckHelperDefinitions(std::string_view text, LintCollector& collector) {
   DefinitionTest definitions(text);
   std::size_t line_start = 0;
   std::size_t next_line_feed = text.find('\n');
@@ -346,46 +295,39 @@ void CheckHelperDefinitions(std::string_view text, LintReporter& reporter) {
         candidate.begin());
     const LintPlace place = InText(line_start + differs);
     if (differs == candidate.size()) {
-      reporter.Report<LintId::kHelperCutShort>(place, kHelperName);
+      collector.Report<LintId::kHelperCutShort>(place, kHelperName);
     } else {
-      reporter.Report<LintId::kHelperDiffers>(place, kHelperName);
+      collector.Report<LintId::kHelperDiffers>(place, kHelperName);
     }
     // The expected line is the one that the differing byte belongs to, or
     // ends: a line feed found where the helper goes on ends the found line.
-    reporter.Report<LintId::kExpectedLine>(place, [&] {
+    collector.Report<LintId::kExpectedLine>(place, [&] {
       return LineExcerpt(kAuditedSamplingHelper, 0, differs, expected_storage);
     });
-    reporter.Report<LintId::kFoundLine>(place, [&] {
+    collector.Report<LintId::kFoundLine>(place, [&] {
       return LineExcerpt(text, line_start, line_start + differs, found_storage);
     });
   });
-  if (!any) reporter.Report<LintId::kNoHelper>(InFile(0), kHelperName);
+  if (!any) collector.Report<LintId::kNoHelper>(InFile(0), kHelperName);
 }
 
 void CheckContract(std::string_view text, const PatchFindings& found,
-                   LintReporter& reporter) {
+                   LintCollector& collector) {
   const ShaderSourceScan& scan = found.scan;
   if (scan.first_helper == kNotFound) {
-    CheckHelperDefinitions(text, reporter);
+    CheckHelperDefinitions(text, collector);
   } else if (scan.second_helper != kNotFound) {
-    reporter.Report<LintId::kHelperTwice>(InText(scan.second_helper));
-    reporter.Report<LintId::kHelperFirstPlace>(InText(scan.first_helper));
+    collector.Report<LintId::kHelperTwice>(InText(scan.second_helper));
+    collector.Report<LintId::kHelperFirstPlace>(InText(scan.first_helper));
   }
   if (scan.marker == kNotFound) {
-    reporter.Report<LintId::kMarkerMissing>(InFile(0), kEmitterMarker);
+    collector.Report<LintId::kMarkerMissing>(InFile(0), kEmitterMarker);
   }
-}
-
-// The identifier that holds text[at], or the piece of it that starts there.
-std::string_view IdentifierFrom(std::string_view text, std::size_t at) {
-  std::size_t end = at;
-  while (end < text.size() && IsIdentifierByte(text[end])) ++end;
-  return text.substr(at, end - at);
 }
 
 void CheckRewrittenExpressions(std::string_view text,
                                const PatchFindings& found,
-                               LintReporter& reporter) {
+                               LintCollector& collector) {
   std::string identifier_storage;
   std::string renamed;
   std::string renamed_storage;
@@ -395,7 +337,7 @@ void CheckRewrittenExpressions(std::string_view text,
       const auto identifier = [&] {
         return IdentifierFrom(text, at + kPixelScaleAt);
       };
-      reporter.Report<LintId::kExpressionIntoIdentifier>(
+      collector.Report<LintId::kExpressionIntoIdentifier>(
           InText(at), kGuestPixelPosExpression,
           [&] { return LintExcerpt(identifier(), identifier_storage); },
           [&] {
@@ -406,7 +348,7 @@ void CheckRewrittenExpressions(std::string_view text,
           });
     }
     if (at > 0 && IsIdentifierByte(text[at - 1])) {
-      reporter.Report<LintId::kExpressionFromIdentifier>(
+      collector.Report<LintId::kExpressionFromIdentifier>(
           InText(at), kGuestPixelPosExpression, [&] {
             std::size_t start = at;
             while (start > 0 && IsIdentifierByte(text[start - 1])) --start;
@@ -472,7 +414,7 @@ std::string UnmatchedKinds(std::string_view form, bool swapped) {
 // rewrite leaves alone, and why it does not match. The emitter's declaration
 // of the scale is no product and is not reported.
 void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
-                             LintReporter& reporter) {
+                             LintCollector& collector) {
   std::size_t next_rewritten = 0;
   std::string form_storage;
   ForEachIdentifier(text, kPixelScaleName, [&](std::size_t at) {
@@ -489,20 +431,20 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     bool swapped = false;
     // The pixel position in front: "iPos.xy *   g_PixelPosScale".
     std::size_t before = at;
-    while (before > 0 && IsSpace(text[before - 1])) --before;
+    while (before > 0 && IsSpaceByte(text[before - 1])) --before;
     if (before > 0 && text[before - 1] == '*') {
       --before;
-      while (before > 0 && IsSpace(text[before - 1])) --before;
+      while (before > 0 && IsSpaceByte(text[before - 1])) --before;
       start = PixelPosOperandStart(text, before);
       end = at + kPixelScaleName.size();
     }
     // Or behind: "g_PixelPosScale * iPos.xy".
     if (start == kNotFound) {
       std::size_t after = at + kPixelScaleName.size();
-      while (after < text.size() && IsSpace(text[after])) ++after;
+      while (after < text.size() && IsSpaceByte(text[after])) ++after;
       if (after < text.size() && text[after] == '*') {
         ++after;
-        while (after < text.size() && IsSpace(text[after])) ++after;
+        while (after < text.size() && IsSpaceByte(text[after])) ++after;
         end = PixelPosOperandEnd(text, after);
         if (end != kNotFound) {
           start = at;
@@ -512,27 +454,129 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     }
     if (start == kNotFound) return;
     const std::string_view form = text.substr(start, end - start);
-    reporter.Report<LintId::kUnmatchedProduct>(
+    collector.Report<LintId::kUnmatchedProduct>(
         InText(start), [&] { return LintExcerpt(form, form_storage); },
         [&] { return UnmatchedKinds(form, swapped); },
         kGuestPixelPosExpression);
   });
 }
 
-void CheckSpecConstants(std::string_view text, LintReporter& reporter) {
+void CheckSpecConstants(std::string_view text, LintCollector& collector) {
   bool runtime = false;
   ForEachIdentifier(text, kAccessorRuntimeName,
                     [&runtime](std::size_t) { runtime = true; });
   if (!runtime) {
-    reporter.Report<LintId::kRuntimeConstantMissing>(
+    collector.Report<LintId::kRuntimeConstantMissing>(
         InFile(0), kAccessorRuntimeName, kAccessorLine);
   }
   DefinitionTest definitions(text);
   ForEachIdentifier(text, kAccessorName, [&](std::size_t at) {
     if (!definitions.DefinedAt(at + kAccessorName.size())) return;
-    reporter.Report<LintId::kOwnAccessor>(InText(at), kAccessorName,
-                                          kAccessorLine);
+    collector.Report<LintId::kOwnAccessor>(InText(at), kAccessorName,
+                                           kAccessorLine);
   });
+}
+
+// A binding on the patched buffer's register number and space whose number
+// stands at `number`: "register(X6, space4)", X a register class, in either
+// case, with any white space between the tokens. Where its keyword begins,
+// its end and its class in lower case; `start` is kNotFound when there is
+// none. Reads the white space in front of the class letter, and of the '('
+// in front of it, which no other number's binding shares.
+struct RegisterBinding {
+  std::size_t start = kNotFound;
+  std::size_t end = 0;
+  char register_class = 0;
+};
+RegisterBinding PatchedBindingAt(std::string_view text, std::size_t number) {
+  if (number == 0 || !IsIdentifierByte(text[number - 1])) return {};
+  std::size_t open = number - 1;
+  while (open > 0 && IsSpaceByte(text[open - 1])) --open;
+  if (open == 0 || text[open - 1] != '(') return {};
+  std::size_t keyword_end = open - 1;
+  while (keyword_end > 0 && IsSpaceByte(text[keyword_end - 1])) --keyword_end;
+  if (keyword_end < kRegisterKeyword.size()) return {};
+  const std::size_t start = keyword_end - kRegisterKeyword.size();
+  if (!HoldsIgnoringCase(text, start, kRegisterKeyword) ||
+      (start > 0 && IsIdentifierByte(text[start - 1]))) {
+    return {};
+  }
+  std::size_t next = SkipSpace(text, number + 1);
+  if (next == text.size() || text[next] != ',') return {};
+  next = SkipSpace(text, next + 1);
+  if (!HoldsIgnoringCase(text, next, kSpaceKeyword)) return {};
+  next += kSpaceKeyword.size();
+  if (next == text.size() || text[next] != kPatchedSpaceNumber) return {};
+  next = SkipSpace(text, next + 1);
+  if (next == text.size() || text[next] != ')') return {};
+  return {start, next + 1, LowerCase(text[number - 1])};
+}
+
+// Each resource of the source's own, in code, on the patched buffer's
+// register and space: a constant buffer there collides with it everywhere,
+// a texture, sampler or UAV on Vulkan, where the register classes share the
+// set's bindings.
+void CheckPatchedBufferBindings(std::string_view text,
+                                LintCollector& collector) {
+  CodeFinder code(text);
+  std::string storage;
+  // Register numbers are rare in code; the search starts at each one.
+  for (std::size_t number = text.find(kPatchedRegisterNumber);
+       number != kNotFound;
+       number = text.find(kPatchedRegisterNumber, number + 1)) {
+    const RegisterBinding binding = PatchedBindingAt(text, number);
+    if (binding.start == kNotFound || !code.InCode(binding.start)) continue;
+    const std::size_t at = binding.start;
+    const auto form = [&] {
+      return LintExcerpt(text.substr(at, binding.end - at), storage);
+    };
+    if (binding.register_class == kBufferRegisterClass) {
+      collector.Report<LintId::kPatchedBufferBinding>(
+          InText(at), form, kSceneResolutionBufferName);
+    }
+    for (const RegisterShift& shift : kRegisterShifts) {
+      if (binding.register_class != shift.register_class) continue;
+      collector.Report<LintId::kPatchedVulkanBinding>(
+          InText(at), form, kSceneResolutionBufferName, shift.name,
+          shift.glslang, shift.dxc);
+    }
+  }
+}
+
+// A final backslash: the accessor that the patch appends begins with a line
+// feed, which the backslash joins away.
+void CheckAccessorJoin(std::string_view text, LintCollector& collector) {
+  static_assert(kSpecConstantsAccessor.front() == '\n');
+  if (text.empty() || text.back() != '\\') return;
+  collector.Report<LintId::kAccessorJoined>(InText(text.size() - 1),
+                                            kAccessorLine, kAccessorCall);
+}
+
+// Each header that the source includes in quotes, in code, at its first
+// #include: the patched copy is written elsewhere, where the compiler looks
+// for the header beside it first.
+void CheckQuotedIncludes(std::string_view text, LintCollector& collector) {
+  CodeFinder code(text);
+  std::unordered_set<std::string_view> noted;
+  // Directives are rare in code; the search starts at each '#'.
+  for (std::size_t hash = text.find('#'); hash != kNotFound;
+       hash = text.find('#', hash + 1)) {
+    // Only blanks from the line's start to the '#', and on to the name.
+    std::size_t line_start = hash;
+    while (line_start > 0 && IsBlank(text[line_start - 1])) --line_start;
+    if (line_start > 0 && text[line_start - 1] != '\n') continue;
+    std::size_t name = hash + 1;
+    while (name < text.size() && IsBlank(text[name])) ++name;
+    if (IdentifierFrom(text, name) != kIncludeDirective) continue;
+    std::size_t open = name + kIncludeDirective.size();
+    while (open < text.size() && IsBlank(text[open])) ++open;
+    if (open == text.size() || text[open] != '"') continue;
+    const std::size_t close = FindByteOf(text, "\"\n", open + 1);
+    if (close == kNotFound || text[close] != '"') continue;
+    if (!code.InCode(hash)) continue;
+    if (!noted.insert(text.substr(open + 1, close - open - 1)).second) continue;
+    collector.Report<LintId::kQuotedInclude>(InText(hash));
+  }
 }
 
 // The source without its carriage returns, as the patch sees it; a view of
@@ -548,13 +592,13 @@ std::string_view Normalise(std::string_view source, std::string& storage) {
 
 }  // namespace
 
-ShaderLintResult DiagnoseShaderSource(std::string_view path,
-                                      std::string_view source,
-                                      std::optional<std::uint64_t> file_size) {
-  LintReporter reporter;
+StructuredShaderLint DiagnoseShaderSource(
+    std::string_view path, std::string_view source,
+    std::optional<std::uint64_t> file_size) {
+  LintCollector collector;
   if (source.empty() || source.size() > kMaxShaderSourceBytes) {
-    CheckSize(source, file_size, reporter);
-    return std::move(reporter).Finish(path, source.substr(0, 0));
+    CheckSize(source, file_size, collector);
+    return std::move(collector).Finish(path, source.substr(0, 0));
   }
   std::string storage;
   const std::string_view text = Normalise(source, storage);
@@ -562,25 +606,29 @@ ShaderLintResult DiagnoseShaderSource(std::string_view path,
   // Everything else about a patched file follows from its being patched.
   if (const std::size_t preamble = PatchedPreambleAt(text, found);
       preamble != kNotFound) {
-    reporter.Report<LintId::kAlreadyPatched>(InText(preamble));
-    return std::move(reporter).Finish(path, source);
+    collector.Report<LintId::kAlreadyPatched>(InText(preamble));
+    return std::move(collector).Finish(path, source);
   }
-  CheckByteOrderMark(source, reporter);
-  CheckGuardSymbols(found, reporter);
-  CheckContract(text, found, reporter);
-  CheckMarkerInComments(text, found, reporter);
-  CheckRewrittenExpressions(text, found, reporter);
-  CheckOtherPixelPosForms(text, found, reporter);
-  CheckSpecConstants(text, reporter);
-  CheckLoneCarriageReturns(source, reporter);
-  return std::move(reporter).Finish(path, source);
+  CheckByteOrderMark(source, collector);
+  CheckGuardSymbols(found, collector);
+  CheckContract(text, found, collector);
+  CheckMarkerInComments(text, found, collector);
+  CheckRewrittenExpressions(text, found, collector);
+  CheckOtherPixelPosForms(text, found, collector);
+  CheckSpecConstants(text, collector);
+  CheckPatchedBufferBindings(text, collector);
+  CheckQuotedIncludes(text, collector);
+  CheckAccessorJoin(text, collector);
+  CheckLoneCarriageReturns(source, collector);
+  return std::move(collector).Finish(path, source);
 }
 
-ShaderLintReport LintShaderSource(std::string_view path,
-                                  std::string_view source,
-                                  std::optional<std::uint64_t> file_size) {
-  const ShaderLintResult result = DiagnoseShaderSource(path, source, file_size);
-  ShaderLintReport report;
+RenderedShaderLint LintShaderSource(std::string_view path,
+                                    std::string_view source,
+                                    std::optional<std::uint64_t> file_size) {
+  const StructuredShaderLint result =
+      DiagnoseShaderSource(path, source, file_size);
+  RenderedShaderLint report;
   report.diagnostics = RenderLintDiagnostics(result.diagnostics);
   report.errors = result.errors;
   report.warnings = result.warnings;

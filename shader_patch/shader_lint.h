@@ -42,12 +42,25 @@
 //     on its line, or one that the removal makes of a '/' on either side;
 //   - a byte-order mark;
 //   - no g_SpecConstantsRuntime, which kSpecConstantsAccessor returns, or a
-//     definition of g_SpecConstants(), which kSpecConstantsAccessor defines.
-// All searches are those of the patch: byte-exact, on the source without
-// carriage returns, blind to comments. A finding that can repeat (a guard
+//     definition of g_SpecConstants(), which kSpecConstantsAccessor defines;
+//   - a resource of the source's own on register 6, space 4, where the
+//     preamble declares its buffer, at the register keyword: a constant
+//     buffer ("register(b6, space4)") collides with it in every API, a
+//     texture, sampler or UAV (t6, s6, u6) on Vulkan unless the compiler
+//     shifts that register class; any white space between the tokens, letters
+//     in either case;
+//   - a final backslash (in the text without carriage returns), which joins
+//     the line of kSpecConstantsAccessor onto the source's last line.
+// Notes of their own, which count neither as errors nor as warnings:
+//   - the first #include in quotes of each header, at its '#': the patched
+//     copy stands elsewhere, so the header is not found beside it.
+// The searches of the patch's refusals and rewrites are those of the patch:
+// byte-exact, on the source without carriage returns, blind to comments.
+// The bindings and includes are looked for in code only, outside "//" and
+// "/*" comments and string literals, as CodeFinder reads them. A finding that can repeat (a guard
 // symbol, a lone carriage return, ...) is shown at most 100 times per
-// repeat group, followed by a note that counts the rest; every one counts
-// in the result. Cost is linear in the source.
+// repeat group, followed by a note that counts the rest; every error and
+// warning counts in the result. Cost is linear in the source.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +68,8 @@
 #include <string>
 #include <string_view>
 
+#include "shader_patch/shader_lint_collector.h"
 #include "shader_patch/shader_lint_diagnostics.h"
-#include "shader_patch/shader_lint_reporter.h"
 
 namespace scene_resolution {
 
@@ -67,11 +80,12 @@ namespace scene_resolution {
 // of the whole file where known; it is only used to tell the size of an
 // oversized file. `path` is kept as given. The same arguments give the same
 // result on every platform.
-ShaderLintResult DiagnoseShaderSource(std::string_view path,
-                                      std::string_view source,
-                                      std::optional<std::uint64_t> file_size);
+StructuredShaderLint DiagnoseShaderSource(
+    std::string_view path, std::string_view source,
+    std::optional<std::uint64_t> file_size);
 
-struct ShaderLintReport {
+// The lint of one file as printed: StructuredShaderLint rendered into lines.
+struct RenderedShaderLint {
   std::string diagnostics;  // zero or more diagnostic lines
   // Non-zero exactly when the patcher refuses the source.
   std::size_t errors = 0;
@@ -81,9 +95,9 @@ struct ShaderLintReport {
 // LintShaderSource()
 //
 // DiagnoseShaderSource(), rendered by RenderLintDiagnostics().
-ShaderLintReport LintShaderSource(std::string_view path,
-                                  std::string_view source,
-                                  std::optional<std::uint64_t> file_size);
+RenderedShaderLint LintShaderSource(std::string_view path,
+                                    std::string_view source,
+                                    std::optional<std::uint64_t> file_size);
 
 }  // namespace scene_resolution
 

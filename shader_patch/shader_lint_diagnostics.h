@@ -24,7 +24,9 @@ namespace scene_resolution {
 
 enum class LintSeverity : std::uint8_t { kError, kWarning, kNote };
 
-// A note belongs to the error or warning reported before it.
+// A note belongs to the error or warning reported before it, unless its row
+// has a repeat group: such a note is a finding of its own, which counts
+// neither as an error nor as a warning.
 enum class LintId : std::uint8_t {
   kSourceEmpty,
   kSourceTooLarge,
@@ -48,6 +50,10 @@ enum class LintId : std::uint8_t {
   kUnmatchedProduct,
   kRuntimeConstantMissing,
   kOwnAccessor,
+  kPatchedBufferBinding,
+  kPatchedVulkanBinding,
+  kAccessorJoined,
+  kQuotedInclude,
   kLoneCarriageReturn,
   kJoinedIntoComment,
   kNotShown,
@@ -69,6 +75,10 @@ inline constexpr std::string_view kRepeatsUnmatchedProducts =
     "products that the rewrite does not match";
 inline constexpr std::string_view kRepeatsAccessorDefinitions =
     "definitions of the accessor";
+inline constexpr std::string_view kRepeatsPatchedBindings =
+    "resources on the patched buffer's binding";
+inline constexpr std::string_view kRepeatsQuotedIncludes =
+    "headers included in quotes";
 inline constexpr std::string_view kRepeatsLoneCarriageReturns =
     "lone carriage returns";
 inline constexpr std::size_t kMaxRepeatedFindings = 100;
@@ -149,6 +159,21 @@ inline constexpr LintRule kLintRules[] = {
     {LintId::kOwnAccessor, LintSeverity::kWarning, kRepeatsAccessorDefinitions,
      "this defines {0:name}; the patch appends a definition of its own, "
      "{1:name}, so the patched shader defines it twice"},
+    {LintId::kPatchedBufferBinding, LintSeverity::kWarning,
+     kRepeatsPatchedBindings,
+     "{0:name} is where the patch declares {1:name}, so the two collide in "
+     "every API"},
+    {LintId::kPatchedVulkanBinding, LintSeverity::kWarning,
+     kRepeatsPatchedBindings,
+     "{0:name} lands on Vulkan set 4, binding 6, where the patch declares "
+     "{1:name}, unless the compiler shifts the bindings of {2} registers "
+     "(glslang {3}, DXC {4})"},
+    {LintId::kAccessorJoined, LintSeverity::kWarning, kRepeatsNever,
+     "the source ends in a backslash, which joins the line that the patch "
+     "appends, {0:name}, onto this one, so {1:name} is lost"},
+    {LintId::kQuotedInclude, LintSeverity::kNote, kRepeatsQuotedIncludes,
+     "a patched copy resolves this include beside itself: give the header to "
+     "INCLUDES or an include path to the compiler"},
     {LintId::kLoneCarriageReturn, LintSeverity::kWarning,
      kRepeatsLoneCarriageReturns,
      "lone carriage return; the patch removes it and joins the text on both "
@@ -199,14 +224,11 @@ constexpr bool LintRulesAreWellFormed() {
   for (const LintRule& rule : kLintRules) {
     if (static_cast<std::size_t>(rule.id) != row++) return false;
     if (LintFormArgCount(rule.form) < 0) return false;
-    if (rule.severity == LintSeverity::kNote && !rule.repeat_group.empty())
-      return false;
   }
   return true;
 }
 static_assert(LintRulesAreWellFormed(),
-              "kLintRules: rows out of LintId order, a malformed form, or a "
-              "repeating note");
+              "kLintRules: rows out of LintId order, or a malformed form");
 
 // A byte of the file as given: its offset, and its line and column counted
 // from 1. LINE is 1 plus the number of line feeds in front of the byte,

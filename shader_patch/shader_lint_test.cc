@@ -64,6 +64,9 @@ TEST(LintShaderSource, ErrsExactlyWhenThePatcherRefuses) {
       patched + Text(kSpecConstantsAccessor),
       Text(kEmitterMarker) + helper.substr(0, helper.size() - 1),
       Text(kEmitterMarker) + helper.substr(1),
+      // The helper cut short: only its first 100 bytes, on a line of its own.
+      Text(kEmitterMarker) + "\ng_SpecConstantsRuntime\n" +
+          helper.substr(0, 100),
       std::string(kMaxShaderSourceBytes - clean.size(), '\r') + clean,
       std::string(kMaxShaderSourceBytes + 1 - clean.size(), '\r') + clean,
   };
@@ -71,20 +74,20 @@ TEST(LintShaderSource, ErrsExactlyWhenThePatcherRefuses) {
     SCOPED_TRACE(row);
     const bool accepted =
         PatchSceneResolutionShader(sources[row], patched, reason);
-    const ShaderLintReport report =
+    const RenderedShaderLint rendered =
         LintShaderSource("s.hlsl", sources[row], sources[row].size());
-    EXPECT_EQ(report.errors == 0, accepted) << reason << "\n"
-                                            << report.diagnostics;
+    EXPECT_EQ(rendered.errors == 0, accepted) << reason << "\n"
+                                              << rendered.diagnostics;
   }
 }
 
 TEST(LintShaderSource, CleanSourceGivesNothing) {
   const std::string clean = CleanSource();
-  const ShaderLintReport report =
+  const RenderedShaderLint rendered =
       LintShaderSource("s.hlsl", clean, clean.size());
-  EXPECT_EQ(report.diagnostics, "");
-  EXPECT_EQ(report.errors, 0u);
-  EXPECT_EQ(report.warnings, 0u);
+  EXPECT_EQ(rendered.diagnostics, "");
+  EXPECT_EQ(rendered.errors, 0u);
+  EXPECT_EQ(rendered.warnings, 0u);
 }
 
 // Positions count line feeds only; a carriage return is one byte of its line.
@@ -178,7 +181,7 @@ TEST(LintShaderSource, TellsTheSizeOfAnOversizedFile) {
   EXPECT_EQ(LintShaderSource("pipe", over, std::nullopt).diagnostics,
             "pipe:1:1: error: the source is more than 4194304 bytes, above "
             "the patcher's limit of 4194304 bytes (4 MiB)\n");
-  const ShaderLintReport empty = LintShaderSource("e.hlsl", "", 0);
+  const RenderedShaderLint empty = LintShaderSource("e.hlsl", "", 0);
   EXPECT_EQ(empty.diagnostics,
             "e.hlsl:1:1: error: the source is empty; the patcher refuses an "
             "empty shader\n");
@@ -191,11 +194,11 @@ TEST(LintShaderSource, ShowsARepeatedFindingAHundredTimes) {
   const std::string clean = CleanSource();
   std::string source = clean;
   for (int i = 0; i < 250; ++i) source += "g_SrScene\r";
-  const ShaderLintReport report =
+  const RenderedShaderLint rendered =
       LintShaderSource("s.hlsl", source, source.size());
-  EXPECT_EQ(report.errors, 250u);
-  EXPECT_EQ(report.warnings, 250u);
-  const std::string_view text = report.diagnostics;
+  EXPECT_EQ(rendered.errors, 250u);
+  EXPECT_EQ(rendered.warnings, 250u);
+  const std::string_view text = rendered.diagnostics;
   const std::string symbols_note =
       "s.hlsl:9:1001: note: 150 more guard symbols from here on are not "
       "shown\n";
@@ -231,7 +234,7 @@ struct Found {
 };
 
 std::vector<Found> Diagnose(std::string_view source) {
-  const ShaderLintResult result =
+  const StructuredShaderLint result =
       DiagnoseShaderSource("s.hlsl", source, source.size());
   std::vector<Found> found;
   for (const LintDiagnostic& diagnostic : result.diagnostics) {
@@ -324,6 +327,25 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
          {"iPos.xy * g_PixelPosScale",
           "g_PixelPosScale" + std::string(145, 'a') + "...",
           "g_SrScenePixelScale" + std::string(141, 'a') + "..."}}}},
+      {"an identifier of exactly an excerpt's length, whole",
+       clean + "iPos.xy * g_PixelPosScale" + std::string(145, 'a'),
+       {{LintId::kExpressionIntoIdentifier,
+         9,
+         1,
+         {"iPos.xy * g_PixelPosScale",
+          "g_PixelPosScale" + std::string(145, 'a'),
+          "g_SrScenePixelScale" + std::string(141, 'a') + "..."}}}},
+      {"findings reported out of order across carriage returns",
+       clean + "x = iPos.xy * g_PixelPosScaleBias;\r\ng_SrScene",
+       {{LintId::kExpressionIntoIdentifier,
+         9,
+         5,
+         {"iPos.xy * g_PixelPosScale", "g_PixelPosScaleBias",
+          "g_SrScenePixelScaleBias"}},
+        {LintId::kGuardSymbolPrefix, 10, 1, {"g_SrScene"}}}},
+      {"the buffer's name first in the file",
+       "SrSceneResolution" + clean,
+       {{LintId::kGuardBufferName, 1, 1, {"SrSceneResolution"}}}},
       {"a patched file: one error, nothing that follows from it",
        patched,
        {{LintId::kAlreadyPatched, 1, 1, {}}}},
@@ -334,6 +356,10 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
        "x" + Text(kSceneResolutionPreamble).substr(1) + clean,
        {{LintId::kGuardBufferName, 1, 4, {"SrSceneResolution"}},
         {LintId::kGuardBufferName, 2, 9, {"SrSceneResolution"}},
+        {LintId::kPatchedBufferBinding,
+         2,
+         29,
+         {"register(b6, space4)", "SrSceneResolution"}},
         {LintId::kGuardSymbolPrefix, 4, 12, {"g_SrScene"}},
         {LintId::kGuardSymbolPrefix, 5, 11, {"g_SrScene"}},
         {LintId::kGuardSymbolPrefix, 6, 11, {"g_SrScene"}}}},
@@ -353,6 +379,12 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
        clean + "g = 1.0 /\r\r/ 2.0;\n",
        {{LintId::kLoneCarriageReturn, 9, 10, {}},
         {LintId::kLoneCarriageReturn, 9, 11, {}},
+        {LintId::kJoinedIntoComment, 9, 9, {}}}},
+      {"two lone carriage returns on one line, each with its note",
+       clean + "g = 1.0 /\r/ 2.0;\rh = 1;",
+       {{LintId::kLoneCarriageReturn, 9, 10, {}},
+        {LintId::kJoinedIntoComment, 9, 9, {}},
+        {LintId::kLoneCarriageReturn, 9, 17, {}},
         {LintId::kJoinedIntoComment, 9, 9, {}}}},
       {"a lone carriage return behind a slash and a space",
        clean + "g = 1.0 / \r/ 2.0;\n",
@@ -378,12 +410,114 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
   }
 }
 
+// What the patch adds to the build that the source may not expect: the
+// patched buffer's binding, a line feed in front of the accessor, and a
+// header beside the patched copy.
+TEST(DiagnoseShaderSource, FindsWhatThePatchAddsToTheBuild) {
+  const std::string clean = CleanSource();
+  const std::string buffer = "SrSceneResolution";
+  const auto vulkan = [&](std::string form, std::string name,
+                          std::string glslang, std::string dxc) {
+    return std::vector<std::string>{form, buffer, name, glslang, dxc};
+  };
+  const std::string accessor =
+      "uint g_SpecConstants() { return g_SpecConstantsRuntime; }";
+  struct Row {
+    std::string_view name;
+    std::string source;
+    std::vector<Found> want;
+  };
+  const Row rows[] = {
+      {"a constant buffer on the patched buffer's binding",
+       clean + "cbuffer C : register(b6, space4) {};",
+       {{LintId::kPatchedBufferBinding,
+         9,
+         13,
+         {"register(b6, space4)", buffer}}}},
+      {"other spacing and case, over lines",
+       clean + "cbuffer C:REGISTER (\tB6 ,SPACE4\r\n) {};",
+       {{LintId::kPatchedBufferBinding,
+         9,
+         11,
+         {"REGISTER (\tB6 ,SPACE4\n)", buffer}}}},
+      {"a texture, a sampler and a UAV",
+       clean + "Texture2D t : register(t6, space4);\n"
+               "SamplerState s:register(S6,space4);\n"
+               "RWTexture2D<float> u : Register( u6, Space4 );",
+       {{LintId::kPatchedVulkanBinding, 9, 15,
+         vulkan("register(t6, space4)", "t", "--stb", "-fvk-t-shift")},
+        {LintId::kPatchedVulkanBinding, 10, 16,
+         vulkan("register(S6,space4)", "s", "--ssb", "-fvk-s-shift")},
+        {LintId::kPatchedVulkanBinding, 11, 24,
+         vulkan("Register( u6, Space4 )", "u", "--suavb", "-fvk-u-shift")}}},
+      {"in comments and strings, or elsewhere: nothing",
+       clean + "// register(b6, space4)\n/* register(t6, space4) */\n"
+               "\"register(b6, space4)\"\nmyregister(b6, space4)\n"
+               "register(b60, space4) register(b6, space40)\n"
+               "register(b6, space0) register(c6, space4) register(b6)\n"
+               "// a comment carried on \\\nregister(b6, space4)\n",
+       {}},
+      {"a comment ends at its line",
+       clean + "// x\nregister(u6, space4)",
+       {{LintId::kPatchedVulkanBinding, 10, 1,
+         vulkan("register(u6, space4)", "u", "--suavb", "-fvk-u-shift")}}},
+      {"a final backslash",
+       clean + "// generated \\",
+       {{LintId::kAccessorJoined, 9, 14, {accessor, "g_SpecConstants()"}}}},
+      {"a final backslash, then a carriage return",
+       clean + "#define X \\\r",
+       {{LintId::kAccessorJoined, 9, 11, {accessor, "g_SpecConstants()"}},
+        {LintId::kLoneCarriageReturn, 9, 12, {}}}},
+      {"a backslash, then a line feed: nothing",
+       clean + "// generated \\\n",
+       {}},
+      {"a backslash, then CR LF: nothing", clean + "// generated \\\r\n", {}},
+      {"quoted includes, each header once",
+       clean + "#include \"common.hlsli\"\n  #  include\"post/tone.hlsli\"\n"
+               "#include \"common.hlsli\"\n",
+       {{LintId::kQuotedInclude, 9, 1, {}},
+        {LintId::kQuotedInclude, 10, 3, {}}}},
+      {"angled, in comments, or not a directive: nothing",
+       clean + "#include <common.hlsli>\n// #include \"a.hlsli\"\n"
+               "/*\n#include \"b.hlsli\"\n*/\nx #include \"c.hlsli\"\n"
+               "#include \"unclosed.hlsli\n#included \"d.hlsli\"\n",
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Diagnose(row.source), row.want);
+  }
+}
+
+// A note of its own counts neither as an error nor as a warning.
+TEST(DiagnoseShaderSource, CountsNoIncludeNote) {
+  const std::string source = CleanSource() + "#include \"common.hlsli\"\n";
+  const StructuredShaderLint result =
+      DiagnoseShaderSource("s.hlsl", source, source.size());
+  ASSERT_EQ(result.diagnostics.size(), 1u);
+  EXPECT_EQ(result.diagnostics[0].severity, LintSeverity::kNote);
+  EXPECT_EQ(result.errors, 0u);
+  EXPECT_EQ(result.warnings, 0u);
+}
+
+// After a repeat group is capped, a finding of another group keeps its note.
+TEST(DiagnoseShaderSource, KeepsANoteWithItsFindingAfterACap) {
+  std::string source = CleanSource();
+  for (int i = 0; i < 101; ++i) source += "g_SrScene;\n";
+  source += "a; // b\rc;\n";
+  const std::vector<Found> found = Diagnose(source);
+  ASSERT_EQ(found.size(), 103u);
+  EXPECT_EQ(found[100].id, LintId::kNotShown);
+  EXPECT_EQ(found[101], (Found{LintId::kLoneCarriageReturn, 110, 8, {}}));
+  EXPECT_EQ(found[102], (Found{LintId::kJoinedIntoComment, 110, 4, {}}));
+}
+
 // A repeat group is capped as a whole: the two guard symbols share one,
 // and its kNotShown note stands at the first finding not kept.
 TEST(DiagnoseShaderSource, CapsARepeatGroupAcrossItsRules) {
   std::string source = CleanSource();
   for (int i = 0; i < 60; ++i) source += "g_SrScene SrSceneResolution\n";
-  const ShaderLintResult result =
+  const StructuredShaderLint result =
       DiagnoseShaderSource("s.hlsl", source, source.size());
   EXPECT_EQ(result.errors, 120u);
   ASSERT_EQ(result.diagnostics.size(), 101u);
@@ -418,7 +552,7 @@ TEST(DiagnoseShaderSource, RepeatedShapesAtTheLimit) {
 
   const std::string definitions = repeated(marker + "g_SpecConstantsRuntime\n",
                                            "getGuestTexture2DDimensions(){} ");
-  const ShaderLintResult result =
+  const StructuredShaderLint result =
       DiagnoseShaderSource("s.hlsl", definitions, definitions.size());
   const std::size_t count = (definitions.size() - 44) / 32;
   EXPECT_EQ(result.errors, count);

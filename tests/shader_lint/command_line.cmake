@@ -2,8 +2,9 @@
 
 # The command line: no file or an unknown option is a usage error (status 2,
 # a usage line on standard error, nothing on standard output); --help prints
-# the usage and the options on standard output and lints nothing (status 0);
-# "--" ends the options; an empty file list names no file and is no usage
+# the usage and the options on standard output and lints nothing (status 0),
+# --version the project's version (VERSION); "--" ends the options, and a
+# second "--" is a FILE; an empty file list names no file and is no usage
 # error.
 include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
 
@@ -30,6 +31,7 @@ expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: unknown option --wer
 set(options "  --warnings-as-errors  exit with status 1 when a file has a warning
   --                    end of the options: each later argument is a FILE
   --help                print this and exit
+  --version             print the version and exit
 ")
 
 begin_case("--help")
@@ -42,6 +44,39 @@ begin_case("--help among files lints none of them")
 run_program(IN "${FIXTURES}" COMMAND "${LINT}" empty.hlsl --warnings-as-errors --help helper_tab.hlsl)
 expect_status(0)
 expect_same_bytes("${STDOUT_FILE}" TEXT "${usage}${options}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+if(NOT DEFINED VERSION)
+  message(FATAL_ERROR "VERSION is not set")
+endif()
+begin_case("--version")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" --version)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "scene_shader_lint ${VERSION}\n")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("--version among files lints none of them")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" empty.hlsl --version helper_tab.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "scene_shader_lint ${VERSION}\n")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("--version and --help")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" --version --help)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${usage}${options}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("--version after --")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -- --version)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "--version:1:1: error: cannot open the file: No such file or directory\n")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("-- after --")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -- --)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "--:1:1: error: cannot open the file: No such file or directory\n")
 expect_same_bytes("${STDERR_FILE}" TEXT "")
 
 begin_case("--help after --")

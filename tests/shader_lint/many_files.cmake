@@ -56,3 +56,8 @@ begin_case("clean files, --warnings-as-errors")
 run_program(IN "${FIXTURES}" COMMAND "${LINT}" clean.hlsl --warnings-as-errors clean_crlf.hlsl)
 expect_status(0)
 expect_same_bytes("${STDOUT_FILE}" TEXT "")
+# A note is no warning: it fails nothing.
+begin_case("notes only, --warnings-as-errors")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" --warnings-as-errors include_quoted.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" "${EXPECTED}/include_quoted.out")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "shader_patch/shader_lint_reporter.h"
+#include "shader_patch/shader_lint_collector.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -40,6 +40,20 @@ constexpr GroupSlots MakeGroupSlots() {
 }
 constexpr GroupSlots kGroupSlots = MakeGroupSlots();
 
+// For each rule, whether it is a note that belongs to the finding before it.
+struct AttachedNotes {
+  bool of[kRules] = {};
+};
+constexpr AttachedNotes MakeAttachedNotes() {
+  AttachedNotes notes;
+  for (std::size_t row = 0; row < kRules; ++row) {
+    notes.of[row] = kLintRules[row].severity == LintSeverity::kNote &&
+                    kLintRules[row].repeat_group.empty();
+  }
+  return notes;
+}
+constexpr AttachedNotes kAttachedNotes = MakeAttachedNotes();
+
 }  // namespace
 
 std::string_view LintExcerpt(std::string_view text, std::string& storage) {
@@ -49,11 +63,12 @@ std::string_view LintExcerpt(std::string_view text, std::string& storage) {
   return storage;
 }
 
-bool LintReporter::Admit(LintId id, LintPlace at) {
-  const LintRule& rule = LintRuleFor(id);
-  if (rule.severity == LintSeverity::kNote)
+bool LintCollector::Admit(LintId id, LintPlace at) {
+  if (kAttachedNotes.of[static_cast<std::size_t>(id)])
     return !dropping_ && !groups_.empty();
-  (rule.severity == LintSeverity::kError ? errors_ : warnings_) += 1;
+  const LintRule& rule = LintRuleFor(id);
+  if (rule.severity == LintSeverity::kError) ++errors_;
+  if (rule.severity == LintSeverity::kWarning) ++warnings_;
   dropping_ = false;
   if (!rule.repeat_group.empty()) {
     const std::size_t slot = kGroupSlots.of[static_cast<std::size_t>(id)];
@@ -69,13 +84,13 @@ bool LintReporter::Admit(LintId id, LintPlace at) {
   return true;
 }
 
-void LintReporter::Keep(LintId id, LintPlace at,
-                        std::initializer_list<std::string_view> args) {
+void LintCollector::Keep(LintId id, LintPlace at,
+                         std::initializer_list<std::string_view> args) {
   groups_.back().push_back(
       {id, at, std::vector<std::string>(args.begin(), args.end())});
 }
 
-void LintReporter::AddNotShownNotes() {
+void LintCollector::AddNotShownNotes() {
   for (std::size_t slot = 0; slot < kRules; ++slot) {
     const Unshown& unshown = unshown_[slot];
     if (unshown.count == 0) continue;
@@ -86,7 +101,7 @@ void LintReporter::AddNotShownNotes() {
   }
 }
 
-void LintReporter::MapIntoFile(std::string_view source) {
+void LintCollector::MapIntoFile(std::string_view source) {
   // An offset q of the text without carriage returns lies at q + c in the
   // file, c being the number of carriage returns whose position in that
   // text (their offset minus the carriage returns in front) is at most q.
@@ -150,8 +165,8 @@ void LocateLinesAndColumns(std::vector<LintDiagnostic>& diagnostics,
 
 }  // namespace
 
-ShaderLintResult LintReporter::Finish(std::string_view path,
-                                      std::string_view source) && {
+StructuredShaderLint LintCollector::Finish(std::string_view path,
+                                           std::string_view source) && {
   AddNotShownNotes();
   MapIntoFile(source);
   std::stable_sort(
@@ -159,7 +174,7 @@ ShaderLintResult LintReporter::Finish(std::string_view path,
       [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
         return a.front().at.offset < b.front().at.offset;
       });
-  ShaderLintResult result;
+  StructuredShaderLint result;
   result.errors = errors_;
   result.warnings = warnings_;
   for (std::vector<Entry>& group : groups_) {

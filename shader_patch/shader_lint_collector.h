@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#ifndef SHADER_PATCH_SHADER_LINT_REPORTER_H_
-#define SHADER_PATCH_SHADER_LINT_REPORTER_H_
+#ifndef SHADER_PATCH_SHADER_LINT_COLLECTOR_H_
+#define SHADER_PATCH_SHADER_LINT_COLLECTOR_H_
 
-// The one way a lint check reports: LintReporter::Report() with a rule of
-// kLintRules, a place and the rule's arguments. The reporter caps each
+// The one way a lint check reports: LintCollector::Report() with a rule of
+// kLintRules, a place and the rule's arguments. The collector caps each
 // repeat group, locates every diagnostic in the file as given and orders
 // them into the structured result.
 
@@ -29,10 +29,12 @@ struct LintPlace {
 constexpr LintPlace InFile(std::size_t offset) { return {offset, false}; }
 constexpr LintPlace InText(std::size_t offset) { return {offset, true}; }
 
-// What LintReporter::Finish() returns.
-struct ShaderLintResult {
-  // In the order they print: each error or warning with its notes, the
-  // groups ordered by the place of their first diagnostic, the order of
+// The lint of one file as data, what LintCollector::Finish() returns: each
+// diagnostic with its rule, place and arguments. RenderedShaderLint is the
+// same as the lines the program prints.
+struct StructuredShaderLint {
+  // In the order they print: each error or warning with its notes, and each
+  // note of a repeat group alone, the groups ordered by the place of their first diagnostic, the order of
   // reporting breaking ties; a repeat group's kNotShown note behind the
   // diagnostics reported at its place.
   std::vector<LintDiagnostic> diagnostics;
@@ -48,15 +50,15 @@ struct ShaderLintResult {
 std::string_view LintExcerpt(std::string_view text, std::string& storage);
 inline constexpr std::size_t kMaxLintExcerptBytes = 160;
 
-class LintReporter {
+class LintCollector {
  public:
   // Report()
   //
   // Reports the diagnostic of rule `kId` at `at`; the build checks that
   // `args` are as many as its form takes. An argument is text, or a
-  // callable that returns it. An error or warning of a repeat group that
-  // has been shown kMaxRepeatedFindings times is counted, not kept; a note
-  // is kept only with the error or warning before it. The arguments are
+  // callable that returns it. A finding of a repeat group that has been
+  // shown kMaxRepeatedFindings times is counted, not kept; a note without a
+  // repeat group is kept only with the finding before it. The arguments are
   // copied, and the callables called, only when the diagnostic is kept.
   template <LintId kId, typename... Args>
   void Report(LintPlace at, const Args&... args) {
@@ -71,7 +73,8 @@ class LintReporter {
   // place mapped into `source` and located there, a kNotShown note added
   // for each repeat group with findings not kept. Linear in source.size(),
   // plus sorting the diagnostics.
-  ShaderLintResult Finish(std::string_view path, std::string_view source) &&;
+  StructuredShaderLint Finish(std::string_view path,
+                              std::string_view source) &&;
 
  private:
   struct Entry {
@@ -102,14 +105,14 @@ class LintReporter {
   void AddNotShownNotes();
   void MapIntoFile(std::string_view source);
 
-  std::vector<std::vector<Entry>> groups_;  // an error or warning, its notes
+  std::vector<std::vector<Entry>> groups_;  // a finding, then its notes
   std::size_t shown_[kRules] = {};  // by the first row of a repeat group
   Unshown unshown_[kRules] = {};
-  bool dropping_ = false;  // the last error or warning was not kept
+  bool dropping_ = false;  // the last finding was not kept
   std::size_t errors_ = 0;
   std::size_t warnings_ = 0;
 };
 
 }  // namespace scene_resolution
 
-#endif  // SHADER_PATCH_SHADER_LINT_REPORTER_H_
+#endif  // SHADER_PATCH_SHADER_LINT_COLLECTOR_H_
