@@ -453,20 +453,30 @@ bool D3D12Frame::Init() {
       "CreateCommandList");
 }
 
-bool D3D12Frame::CreateTarget(const SceneFrameSurface& surface, UINT index,
-                              Com<ID3D12Resource>* target) {
-  D3D12_HEAP_PROPERTIES heap{};
-  heap.Type = D3D12_HEAP_TYPE_DEFAULT;
+// A texture of the host size of `surface`, for a render target or a depth
+// buffer.
+D3D12_RESOURCE_DESC SurfaceTexture(const SceneFrameSurface& surface,
+                                   DXGI_FORMAT format,
+                                   D3D12_RESOURCE_FLAGS flags) {
   D3D12_RESOURCE_DESC desc{};
   desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
   desc.Width = surface.host_width;
   desc.Height = surface.host_height;
   desc.DepthOrArraySize = 1;
   desc.MipLevels = 1;
-  desc.Format = kFormat;
+  desc.Format = format;
   desc.SampleDesc.Count = 1;
   desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
-  desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
+  desc.Flags = flags;
+  return desc;
+}
+
+bool D3D12Frame::CreateTarget(const SceneFrameSurface& surface, UINT index,
+                              Com<ID3D12Resource>* target) {
+  D3D12_HEAP_PROPERTIES heap{};
+  heap.Type = D3D12_HEAP_TYPE_DEFAULT;
+  const D3D12_RESOURCE_DESC desc =
+      SurfaceTexture(surface, kFormat, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET);
   D3D12_CLEAR_VALUE clear{};
   clear.Format = kFormat;
   if (!Succeeded(device_->CreateCommittedResource(
@@ -487,16 +497,8 @@ bool D3D12Frame::CreateDepth(const SceneFrameSurface& surface,
                              Com<ID3D12Resource>* depth) {
   D3D12_HEAP_PROPERTIES heap{};
   heap.Type = D3D12_HEAP_TYPE_DEFAULT;
-  D3D12_RESOURCE_DESC desc{};
-  desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-  desc.Width = surface.host_width;
-  desc.Height = surface.host_height;
-  desc.DepthOrArraySize = 1;
-  desc.MipLevels = 1;
-  desc.Format = kDepthFormat;
-  desc.SampleDesc.Count = 1;
-  desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
-  desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+  const D3D12_RESOURCE_DESC desc = SurfaceTexture(
+      surface, kDepthFormat, D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL);
   D3D12_CLEAR_VALUE clear{};
   clear.Format = kDepthFormat;
   if (!Succeeded(device_->CreateCommittedResource(
