@@ -71,7 +71,9 @@ std::string_view SceneFrameRefusalText(SceneFrameRefusal why) {
 std::optional<SceneFrameSurface> MapSceneFrameSurface(
     const SceneSurfaceMapping& frame, std::uint32_t guest_width,
     std::uint32_t guest_height, SceneFrameRefusal* why) {
-  if (!ValidSceneSurfaceMapping(frame)) {
+  // The rule inline, as in the copy plan: a call to it cost a tenth of
+  // BM_MapSceneFrameSurface once the refusal's cause had to be kept.
+  if (!internal::SceneMappingInRange(frame)) {
     return internal::SceneFrameRefuse(why, SceneFrameRefusal::kInvalidFrame);
   }
   if (!internal::SceneDimensionInRange(guest_width) ||
