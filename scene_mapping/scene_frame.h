@@ -212,6 +212,32 @@ struct SceneFrameBlit {
                          const SceneFrameBlit&) = default;
 };
 
+namespace internal {
+
+// A source host position of a blit as the exact rational numerator /
+// denominator, denominator > 0.
+struct SceneBlitPosition {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+};
+
+// The source host position that MapSceneFrameBlit() sends host edge `edge`
+// of its destination to on one axis, exactly (the formula below), for the
+// source frame at sp / sq, the source rect from sl to sr, the destination
+// frame at dp / dq and the destination rect from dl to dr. Needs valid
+// frames, rects with 0 <= low < high <= kMaxSceneSurfaceDimension and
+// |edge| <= 2^28: then no product exceeds 2^58 in magnitude.
+constexpr SceneBlitPosition SceneBlitSourcePosition(
+    std::int64_t sp, std::int64_t sq, std::int64_t sl, std::int64_t sr,
+    std::int64_t dp, std::int64_t dq, std::int64_t dl, std::int64_t dr,
+    std::int64_t edge) {
+  const std::int64_t sw = sr - sl;
+  const std::int64_t dw = dr - dl;
+  return {sp * (sl * dp * dw + (edge * dq - dp * dl) * sw), sq * dp * dw};
+}
+
+}  // namespace internal
+
 // MapSceneFrameBlit()
 //
 // Maps the guest blit that stretches `source_rect` (guest pixels of a

@@ -69,13 +69,10 @@ bool MapBlitAxis(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
   if (axis.dest_low >= axis.dest_high) {
     return false;
   }
-  const std::int64_t sw = std::int64_t{sr} - sl;
-  const std::int64_t dw = std::int64_t{dr} - dl;
-  const std::int64_t base = std::int64_t{sl} * dp * dw;
-  const std::int64_t denominator = std::int64_t{sq} * dp * dw;
   const auto position = [&](std::int64_t edge) {
-    const std::int64_t offset = edge * dq - std::int64_t{dp} * dl;
-    return internal::NearestFloat(sp * (base + offset * sw), denominator);
+    const internal::SceneBlitPosition exact =
+        internal::SceneBlitSourcePosition(sp, sq, sl, sr, dp, dq, dl, dr, edge);
+    return internal::NearestFloat(exact.numerator, exact.denominator);
   };
   axis.source_low = position(axis.dest_low);
   axis.source_high = position(axis.dest_high);

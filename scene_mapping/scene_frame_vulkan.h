@@ -98,19 +98,11 @@ inline std::optional<VkImageCopy> PlanSceneFrameVkImageCopy(
 namespace internal {
 
 // The source host edge that MapSceneFrameBlit() sends destination host edge
-// `edge` to on one axis, sp (sl dp dw + (edge dq - dp dl) sw) / (sq dp dw),
-// when that exact rational is an integer; nothing otherwise. Exact in 64
-// bits: the frames are valid and the rects lie inside surfaces, so every
-// factor is at most 2^14 and the numerator below 2^58 in magnitude.
+// `edge` to, when that exact rational is an integer; nothing otherwise.
 inline std::optional<std::int64_t> WholeSceneBlitSourceEdge(
-    std::int64_t sp, std::int64_t sq, std::int64_t sl, std::int64_t sw,
-    std::int64_t dp, std::int64_t dq, std::int64_t dl, std::int64_t dw,
-    std::int64_t edge) {
-  const std::int64_t numerator =
-      sp * (sl * dp * dw + (edge * dq - dp * dl) * sw);
-  const std::int64_t denominator = sq * dp * dw;
-  if (numerator % denominator != 0) return std::nullopt;
-  return numerator / denominator;
+    const SceneBlitPosition& position) {
+  if (position.numerator % position.denominator != 0) return std::nullopt;
+  return position.numerator / position.denominator;
 }
 
 }  // namespace internal
@@ -125,8 +117,8 @@ inline std::optional<std::int64_t> WholeSceneBlitSourceEdge(
 // returned only when each source edge is a whole number as an exact
 // rational, not merely as a float: at 1/2, 1280 x 720 onto 640 x 360 reads
 // source columns 0 to 640 onto 0 to 320; at 853 x 480 it reads 0 to 852
-// onto 0 to 426, but {0, 0, 1279, 720} onto {0, 0, 640, 360} does not. The region lies
-// inside both images. At 2:1 every destination pixel centre falls on a
+// onto 0 to 426, but {0, 0, 1279, 720} onto {0, 0, 640, 360} does not.
+// The region lies inside both images. At 2:1 every destination pixel centre falls on a
 // source pixel edge, so VK_FILTER_NEAREST reads either pixel beside it, as
 // the device rounds.
 //
@@ -150,18 +142,16 @@ inline std::optional<VkImageBlit> MapSceneFrameVkImageBlit(
                         dest_surface, dest_rect, why);
   if (!blit) return std::nullopt;
   const auto column = [&](std::int32_t edge) {
-    return internal::WholeSceneBlitSourceEdge(
+    return internal::WholeSceneBlitSourceEdge(internal::SceneBlitSourcePosition(
         source_frame.host_width, source_frame.guest_width, source_rect.left,
-        std::int64_t{source_rect.right} - source_rect.left,
-        dest_frame.host_width, dest_frame.guest_width, dest_rect.left,
-        std::int64_t{dest_rect.right} - dest_rect.left, edge);
+        source_rect.right, dest_frame.host_width, dest_frame.guest_width,
+        dest_rect.left, dest_rect.right, edge));
   };
   const auto row = [&](std::int32_t edge) {
-    return internal::WholeSceneBlitSourceEdge(
+    return internal::WholeSceneBlitSourceEdge(internal::SceneBlitSourcePosition(
         source_frame.host_height, source_frame.guest_height, source_rect.top,
-        std::int64_t{source_rect.bottom} - source_rect.top,
-        dest_frame.host_height, dest_frame.guest_height, dest_rect.top,
-        std::int64_t{dest_rect.bottom} - dest_rect.top, edge);
+        source_rect.bottom, dest_frame.host_height, dest_frame.guest_height,
+        dest_rect.top, dest_rect.bottom, edge));
   };
   const std::optional<std::int64_t> left = column(blit->dest.left);
   const std::optional<std::int64_t> right = column(blit->dest.right);
