@@ -24,18 +24,24 @@ install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_mapping.h"
   "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_contract_numbers.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
 
-# The Vulkan adapter, where the build has it, in an export file of its own:
-# the package's config file loads it only for a project that has Vulkan's
-# headers (see SceneResolutionConfig.cmake.in).
-if(TARGET scene_resolution_frame_vulkan)
-  install(TARGETS scene_resolution_frame_vulkan EXPORT SceneResolutionVulkanTargets)
-  install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame_vulkan.h"
-    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
-  install(EXPORT SceneResolutionVulkanTargets
-    NAMESPACE SceneResolution::
-    FILE SceneResolutionVulkanTargets.cmake
-    DESTINATION "${SCENE_RESOLUTION_INSTALL_CMAKEDIR}")
-endif()
+# The API adapters, where the build has them: each header, and each target
+# in an export file of its own, which the package's config file includes
+# only where that API's headers are found (see SceneResolutionConfig.cmake.in),
+# so that a consumer without them still gets SceneResolution::scene_mapping.
+foreach(adapter IN ITEMS vulkan:Vulkan d3d12:D3D12)
+  string(REPLACE ":" ";" adapter "${adapter}")
+  list(GET adapter 0 api)
+  list(GET adapter 1 export)
+  if(TARGET scene_resolution_frame_${api})
+    install(TARGETS scene_resolution_frame_${api} EXPORT SceneResolution${export}Targets)
+    install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame_${api}.h"
+      DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
+    install(EXPORT SceneResolution${export}Targets
+      NAMESPACE SceneResolution::
+      FILE SceneResolution${export}Targets.cmake
+      DESTINATION "${SCENE_RESOLUTION_INSTALL_CMAKEDIR}")
+  endif()
+endforeach()
 
 # A program for users to run, not something to link or call from CMake.
 install(TARGETS scene_mapping_check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -94,17 +100,3 @@ Libs: -L\${libdir} -l$<TARGET_FILE_BASE_NAME:scene_resolution_mapping>
 ")
 install(FILES "${PROJECT_BINARY_DIR}/scene-resolution.pc"
   DESTINATION "${SCENE_RESOLUTION_INSTALL_PKGCONFIGDIR}")
-
-# The D3D12 adapter, where this build has it: its header, and its target in
-# an export file of its own, which the package's config file includes only
-# where <d3d12.h> is found, so that a consumer without the DirectX headers
-# still gets SceneResolution::scene_mapping.
-if(TARGET scene_resolution_frame_d3d12)
-  install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame_d3d12.h"
-    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
-  install(TARGETS scene_resolution_frame_d3d12 EXPORT SceneResolutionD3D12Targets)
-  install(EXPORT SceneResolutionD3D12Targets
-    NAMESPACE SceneResolution::
-    FILE SceneResolutionD3D12Targets.cmake
-    DESTINATION "${SCENE_RESOLUTION_INSTALL_CMAKEDIR}")
-endif()

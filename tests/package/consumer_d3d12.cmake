@@ -75,12 +75,12 @@ int main() {
 function(run_consumer build want)
   configure_consumer("${source}" "${build}" "-DCMAKE_PREFIX_PATH=${PREFIX}" ${ARGN})
   expect_build(built "${build}")
-  set(program "${build}/consumer${EXE_SUFFIX}")
-  execute_process(COMMAND "${program}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL want)
-    message(FATAL_ERROR "${program} exited with ${rc}, standard error \"${err}\" and "
-      "standard output \"${out}\"; expected status 0, nothing on standard error and \"${want}\"")
-  endif()
+  set(CASE "the consumer in ${build}")
+  run_program(HOST STDOUT "${build}/consumer.stdout" STDERR "${build}/consumer.stderr"
+    COMMAND "${build}/consumer${EXE_SUFFIX}")
+  expect_status(0)
+  expect_same_bytes("${build}/consumer.stderr" TEXT "")
+  expect_same_bytes("${build}/consumer.stdout" TEXT "${want}")
 endfunction()
 
 run_consumer("${WORK_DIR}/with_headers" "0 0 426 480 426 1\n" -DWITH_D3D12=ON)
@@ -90,3 +90,13 @@ file(MAKE_DIRECTORY "${WORK_DIR}/no_pc_files")
 set(ENV{PKG_CONFIG_LIBDIR} "${WORK_DIR}/no_pc_files")
 set(ENV{PKG_CONFIG_PATH} "")
 run_consumer("${WORK_DIR}/without_headers" "853 480\n" -DWITH_D3D12=OFF)
+
+# Asking for the adapter there fails, and says what is missing.
+consumer_configure_command(command "${source}" "${WORK_DIR}/without_headers_asked"
+  "-DCMAKE_PREFIX_PATH=${PREFIX}" -DWITH_D3D12=ON)
+run_program(HOST MERGED COMMAND ${command})
+if(PROGRAM_STATUS EQUAL 0 OR NOT PROGRAM_OUTPUT MATCHES
+   "SceneResolution::scene_frame_d3d12 needs the DirectX headers")
+  message(FATAL_ERROR "asking for scene_frame_d3d12 without the DirectX headers exited with "
+    "${PROGRAM_STATUS}:\n${PROGRAM_OUTPUT}")
+endif()
