@@ -98,17 +98,8 @@ constexpr char kBufferRegisterClass = 'b';
 
 constexpr std::string_view kIncludeDirective = "include";
 
-constexpr char LowerCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 constexpr bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-std::size_t SkipSpace(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsSpaceByte(text[at])) ++at;
-  return at;
 }
 
 // The line of `text` that holds `at`, without its line feed, as far as a
@@ -430,21 +421,17 @@ void CheckOtherPixelPosForms(std::string_view text, const PatchFindings& found,
     std::size_t end = kNotFound;
     bool swapped = false;
     // The pixel position in front: "iPos.xy *   g_PixelPosScale".
-    std::size_t before = at;
-    while (before > 0 && IsSpaceByte(text[before - 1])) --before;
+    std::size_t before = SkipSpaceBack(text, at);
     if (before > 0 && text[before - 1] == '*') {
-      --before;
-      while (before > 0 && IsSpaceByte(text[before - 1])) --before;
+      before = SkipSpaceBack(text, before - 1);
       start = PixelPosOperandStart(text, before);
       end = at + kPixelScaleName.size();
     }
     // Or behind: "g_PixelPosScale * iPos.xy".
     if (start == kNotFound) {
-      std::size_t after = at + kPixelScaleName.size();
-      while (after < text.size() && IsSpaceByte(text[after])) ++after;
+      std::size_t after = SkipSpace(text, at + kPixelScaleName.size());
       if (after < text.size() && text[after] == '*') {
-        ++after;
-        while (after < text.size() && IsSpaceByte(text[after])) ++after;
+        after = SkipSpace(text, after + 1);
         end = PixelPosOperandEnd(text, after);
         if (end != kNotFound) {
           start = at;
@@ -490,11 +477,9 @@ struct RegisterBinding {
 };
 RegisterBinding PatchedBindingAt(std::string_view text, std::size_t number) {
   if (number == 0 || !IsIdentifierByte(text[number - 1])) return {};
-  std::size_t open = number - 1;
-  while (open > 0 && IsSpaceByte(text[open - 1])) --open;
+  const std::size_t open = SkipSpaceBack(text, number - 1);
   if (open == 0 || text[open - 1] != '(') return {};
-  std::size_t keyword_end = open - 1;
-  while (keyword_end > 0 && IsSpaceByte(text[keyword_end - 1])) --keyword_end;
+  const std::size_t keyword_end = SkipSpaceBack(text, open - 1);
   if (keyword_end < kRegisterKeyword.size()) return {};
   const std::size_t start = keyword_end - kRegisterKeyword.size();
   if (!HoldsIgnoringCase(text, start, kRegisterKeyword) ||

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-constexpr char LowerCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::size_t FindByteOf(std::string_view text, std::string_view bytes,
@@ -42,7 +38,7 @@ bool HoldsIgnoringCase(std::string_view text, std::size_t at,
 }
 
 bool DefinitionTest::DefinedAt(std::size_t name_end) {
-  const std::size_t at = SkipSpace(name_end);
+  const std::size_t at = SkipSpace(text_, name_end);
   if (at == text_.size() || text_[at] != '(') return false;
   if (close_ == kNotFound || close_ < at) {
     close_ = text_.find(')', at);
@@ -52,15 +48,10 @@ bool DefinitionTest::DefinedAt(std::size_t name_end) {
       brace_follows_ = false;
       return false;
     }
-    const std::size_t next = SkipSpace(close_ + 1);
+    const std::size_t next = SkipSpace(text_, close_ + 1);
     brace_follows_ = next < text_.size() && text_[next] == '{';
   }
   return brace_follows_;
-}
-
-std::size_t DefinitionTest::SkipSpace(std::size_t at) const {
-  while (at < text_.size() && IsSpaceByte(text_[at])) ++at;
-  return at;
 }
 
 void CodeFinder::FindEnd() {

@@ -27,6 +27,25 @@ constexpr bool IsSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// The ASCII letter `c` in lower case; any other byte as it is.
+constexpr char LowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The first place from `at` on that holds no white space (IsSpaceByte()), or
+// the end of `text`.
+constexpr std::size_t SkipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsSpaceByte(text[at])) ++at;
+  return at;
+}
+
+// `end` moved back over the white space in front of it: the place behind the
+// last byte before `end` that is no white space, or 0.
+constexpr std::size_t SkipSpaceBack(std::string_view text, std::size_t end) {
+  while (end > 0 && IsSpaceByte(text[end - 1])) --end;
+  return end;
+}
+
 // FindByteOf()
 //
 // The first place from `from` on where `text` holds one of `bytes`, or npos.
@@ -78,8 +97,6 @@ class DefinitionTest {
   bool DefinedAt(std::size_t name_end);
 
  private:
-  std::size_t SkipSpace(std::size_t at) const;
-
   std::string_view text_;
   std::size_t close_ = std::string_view::npos;  // size(): no ')' from there
   bool brace_follows_ = false;
