@@ -59,7 +59,8 @@ foreach(preset IN ITEMS passes configure-fails build-fails test-fails)
       \"cacheVariables\": {\"BREAK\": \"${break}\", \"CMAKE_MAKE_PROGRAM\": \"${MAKE_PROGRAM}\"}}")
   list(APPEND build_presets "{\"name\": \"${preset}\", \"configurePreset\": \"${preset}\"}")
   list(APPEND test_presets "{\"name\": \"${preset}\", \"configurePreset\": \"${preset}\",
-      \"output\": {\"outputOnFailure\": true}, \"execution\": {\"jobs\": 1}}")
+      \"output\": {\"outputOnFailure\": true, \"outputJUnitFile\": \"ctest-junit.xml\"},
+      \"execution\": {\"jobs\": 1}}")
   list(APPEND workflow_presets "{\"name\": \"${preset}\", \"steps\": [
       {\"type\": \"configure\", \"name\": \"${preset}\"}, {\"type\": \"build\", \"name\": \"${preset}\"},
       {\"type\": \"test\", \"name\": \"${preset}\"}]}")
@@ -158,15 +159,30 @@ test-all.sh: preset test-fails, step test preset \"test-fails\" failed (exit sta
 ")
 expect_in("${STDERR_FILE}" "the configuration breaks here")
 expect_in("${STDERR_FILE}" "the build breaks here")
-# Under the heading, each failed test's result line and its output, and
-# nothing else: neither the tests that passed nor CTest's summary after the
-# last one, which ran last.
-file(READ "${STDERR_FILE}" said)
-set(result_line "[0-9]+/4 Test +#[0-9]+: ")
-set(failed "[^\n]*\\*\\*\\*Failed[^\n]*\n")
-if(NOT said MATCHES "the tests that failed:\n${result_line}breaks ${failed}the test breaks here\n+${result_line}breaks_last ${failed}the last test breaks here\ntest-all.sh: the end of its output:\n")
-  message(SEND_ERROR "${CASE}: the failed tests are not shown as they should be:\n${said}")
-endif()
+# Under the heading, each failed test's name and its output, from CTest's
+# JUnit report, and nothing else: neither the tests that passed nor CTest's
+# summary after the last one, which ran last.
+expect_in("${STDERR_FILE}" "the tests that failed:
+--- breaks
+the test breaks here
+--- breaks_last
+the last test breaks here
+test-all.sh: the end of its output:
+")
+expect_no_logs()
+
+# A JUnit report left by an earlier run is not this run's: a preset that now
+# fails before its tests shows the end of its output, not those tests.
+begin_case("a report of an earlier run")
+file(MAKE_DIRECTORY "${tree}/build/configure-fails")
+file(COPY_FILE "${tree}/build/test-fails/ctest-junit.xml"
+  "${tree}/build/configure-fails/ctest-junit.xml")
+test_all("" configure-fails)
+expect_status(1)
+expect_lines("${STDERR_FILE}" "^test-all.sh:|^---" "\
+test-all.sh: preset configure-fails, step configure preset \"configure-fails\" failed (exit status 1); the end of its output:
+test-all.sh: preset configure-fails, step configure preset \"configure-fails\" failed (exit status 1)
+")
 expect_no_logs()
 
 begin_case("a preset that does not exist")
