@@ -7,6 +7,30 @@
 # How much of a failed step's output is shown again.
 step_tail_lines=${STEP_TAIL_LINES:-60}
 
+# parallel_levels: exports CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, the numbers of jobs that cmake --build and ctest
+# (and so each step of cmake --workflow) run: each as it is set, else JOBS,
+# else the number of cores (nproc). A number that is not a whole number
+# above 0 ends the script with status 2 and says which variable gave it.
+parallel_levels() {
+  local cores variable value from
+  cores=$(nproc)
+  for variable in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+    if [[ -n ${!variable:-} ]]; then
+      from=$variable value=${!variable}
+    elif [[ -n ${JOBS:-} ]]; then
+      from=JOBS value=$JOBS
+    else
+      from=nproc value=$cores
+    fi
+    if [[ ! $value =~ ^[1-9][0-9]*$ ]]; then
+      echo "${0##*/}: ${from} must be a whole number above 0, not '${value}'" >&2
+      exit 2
+    fi
+    export "${variable}=${value}"
+  done
+}
+
 # failed_tests <report>: each test that failed in CTest's JUnit report
 # <report> (a test preset's outputJUnitFile, CTest's --output-junit): a line
 # "--- <name>", or "--- <name> (not run: <reason>)" for a test that CTest

@@ -14,9 +14,13 @@
 # report.
 #
 # Arguments, if any, name the presets to run (default: all five).
+#
+# Builds and tests run CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL
+# jobs, or JOBS for both where either is unset, or one a core.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 source scripts/steps.sh
+parallel_levels
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/test-all.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
@@ -28,8 +32,6 @@ if [[ $status -ne 0 ]]; then
     "$logs/install-test-deps"
   exit "$status"
 fi
-
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(ci-gcc ci-clang sanitize fuzz windows)

@@ -5,7 +5,8 @@
 # succeeds; a step that fails ends the script with the step's status and
 # reports it on standard error, with the end of its output; neither leaves
 # its log behind. step_failed, given CTest's JUnit report of a test step,
-# shows the failed tests' names and output first.
+# shows the failed tests' names and output first. parallel_levels sets the
+# build's and the tests' numbers of jobs.
 #   BASH                     the shell
 #   GENERATOR, MAKE_PROGRAM  the generator of this build and its tool
 #   SCRIPTS                  the project's scripts/
@@ -19,10 +20,12 @@ set(temporary "${WORK_DIR}/tmp")
 file(MAKE_DIRECTORY "${temporary}")
 
 # in_script(<lines> [<variable>=<value>...]): runs <lines> of bash after
-# sourcing steps.sh, as a script named test-all.sh, with TMPDIR in WORK_DIR
-# and the given environment.
+# sourcing steps.sh, as a script named test-all.sh, with TMPDIR in WORK_DIR,
+# no JOBS or parallel levels of the test's own run, and the given
+# environment.
 function(in_script lines)
-  run_program(HOST COMMAND "${CMAKE_COMMAND}" -E env "TMPDIR=${temporary}" ${ARGN}
+  run_program(HOST COMMAND "${CMAKE_COMMAND}" -E env "TMPDIR=${temporary}"
+    --unset=JOBS --unset=CMAKE_BUILD_PARALLEL_LEVEL --unset=CTEST_PARALLEL_LEVEL ${ARGN}
     "${BASH}" -c "set -euo pipefail; source \"$1\"; ${lines}" test-all.sh "${SCRIPTS}/steps.sh")
   set(PROGRAM_STATUS "${PROGRAM_STATUS}" PARENT_SCOPE)
 endfunction()
@@ -149,4 +152,39 @@ The following tests FAILED:
 (CTest's summary)
 test-all.sh: testing it failed (exit status 8)
 ")
+endforeach()
+
+# The numbers of jobs: each variable as set, else JOBS, else one a core;
+# anything but a whole number above 0 is refused, naming where it came from.
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(show_levels "parallel_levels; echo \"build $CMAKE_BUILD_PARALLEL_LEVEL, tests $CTEST_PARALLEL_LEVEL\"")
+foreach(row IN ITEMS
+    "nothing set|${cores}|${cores}|"
+    "JOBS|3|3|JOBS=3"
+    "both levels|2|5|CMAKE_BUILD_PARALLEL_LEVEL=2;CTEST_PARALLEL_LEVEL=5"
+    "JOBS and the test level|3|5|JOBS=3;CTEST_PARALLEL_LEVEL=5"
+    "JOBS and the build level|7|3|JOBS=3;CMAKE_BUILD_PARALLEL_LEVEL=7")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 what)
+  list(GET row 1 build)
+  list(GET row 2 tests)
+  list(SUBLIST row 3 -1 environment)
+  begin_case("parallel levels: ${what}")
+  in_script("${show_levels}" ${environment})
+  expect_status(0)
+  expect_same_bytes("${STDOUT_FILE}" TEXT "build ${build}, tests ${tests}\n")
+  expect_same_bytes("${STDERR_FILE}" TEXT "")
+endforeach()
+foreach(row IN ITEMS "JOBS|0|JOBS=0" "JOBS|many|JOBS=many" "CTEST_PARALLEL_LEVEL|-1|CTEST_PARALLEL_LEVEL=-1"
+    "CMAKE_BUILD_PARALLEL_LEVEL|2 |CMAKE_BUILD_PARALLEL_LEVEL=2 ;JOBS=4")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 from)
+  list(GET row 1 value)
+  list(SUBLIST row 2 -1 environment)
+  begin_case("parallel levels: ${from}=${value} refused")
+  in_script("${show_levels}" ${environment})
+  expect_status(2)
+  expect_same_bytes("${STDOUT_FILE}" TEXT "")
+  expect_same_bytes("${STDERR_FILE}" TEXT
+    "test-all.sh: ${from} must be a whole number above 0, not '${value}'\n")
 endforeach()
