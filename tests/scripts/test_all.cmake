@@ -5,8 +5,11 @@
 # (which exit with DEPS_STATUS and FORMAT_STATUS, 0 by default), and a
 # project of no language whose workflow presets fail at a chosen step. The
 # whole test command runs a few presets of it in seconds. It must name the
-# step at which each failed preset failed, show the failed tests, run every
-# preset whatever failed before, and fail when anything failed.
+# step at which each failed preset failed, show the failed tests from
+# CTest's JUnit report, run every preset whatever failed before, give the
+# builds and tests the numbers of jobs asked for, and fail when anything
+# failed. The project's own test presets must write that report where the
+# script reads it.
 #   BASH                     the shell
 #   GENERATOR, MAKE_PROGRAM  the generator of this build and its tool
 #   SCRIPTS                  the project's scripts/
@@ -254,3 +257,77 @@ expect_status(2)
 expect_same_bytes("${STDOUT_FILE}" TEXT "")
 expect_same_bytes("${STDERR_FILE}" TEXT "test-all.sh: JOBS must be a whole number above 0, not '0'\n")
 expect_no_logs()
+
+# The project's own test presets write the report where test-all.sh looks
+# for it, build/<preset>/ctest-junit.xml: each non-hidden test preset names
+# outputJUnitFile "ctest-junit.xml" (relative, so in its build directory),
+# itself or through a preset it inherits, and its configure preset builds in
+# build/<preset>.
+file(READ "${SCRIPTS}/../CMakePresets.json" project_presets)
+# preset_field(<var> <kind> <name> <key>...): the value at <key>... of the
+# preset <name> of <kind> (configurePresets, testPresets), or of the first
+# preset it inherits that has one; empty if none has.
+function(preset_field var kind name)
+  string(JSON count LENGTH "${project_presets}" ${kind})
+  math(EXPR last "${count} - 1")
+  set(value "")
+  foreach(index RANGE ${last})
+    string(JSON preset GET "${project_presets}" ${kind} ${index})
+    string(JSON preset_name GET "${preset}" name)
+    if(NOT preset_name STREQUAL name)
+      continue()
+    endif()
+    string(JSON value ERROR_VARIABLE absent GET "${preset}" ${ARGN})
+    if(NOT absent)
+      break()
+    endif()
+    set(value "")
+    string(JSON parents ERROR_VARIABLE absent GET "${preset}" inherits)
+    if(absent)
+      break()
+    endif()
+    string(JSON type TYPE "${preset}" inherits)
+    if(type STREQUAL "ARRAY")
+      string(JSON parents_count LENGTH "${preset}" inherits)
+      math(EXPR parents_last "${parents_count} - 1")
+      set(list "")
+      foreach(parent RANGE ${parents_last})
+        string(JSON parent_name GET "${preset}" inherits ${parent})
+        list(APPEND list "${parent_name}")
+      endforeach()
+      set(parents "${list}")
+    endif()
+    foreach(parent IN LISTS parents)
+      preset_field(value ${kind} "${parent}" ${ARGN})
+      if(NOT value STREQUAL "")
+        break()
+      endif()
+    endforeach()
+    break()
+  endforeach()
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+begin_case("the project's test presets write the JUnit report")
+string(JSON count LENGTH "${project_presets}" testPresets)
+math(EXPR last "${count} - 1")
+set(checked 0)
+foreach(index RANGE ${last})
+  string(JSON name GET "${project_presets}" testPresets ${index} name)
+  string(JSON hidden ERROR_VARIABLE absent GET "${project_presets}" testPresets ${index} hidden)
+  if(hidden)
+    continue()
+  endif()
+  preset_field(report testPresets "${name}" output outputJUnitFile)
+  preset_field(configure testPresets "${name}" configurePreset)
+  preset_field(binary_dir configurePresets "${configure}" binaryDir)
+  if(NOT report STREQUAL "ctest-junit.xml" OR NOT configure STREQUAL name
+     OR NOT binary_dir STREQUAL "\${sourceDir}/build/\${presetName}")
+    message(SEND_ERROR "${CASE}: test preset ${name} writes [${report}] with configure preset "
+      "[${configure}] in [${binary_dir}], not ctest-junit.xml in build/${name}")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+if(checked LESS 1)
+  message(SEND_ERROR "${CASE}: no test preset in ${SCRIPTS}/../CMakePresets.json")
+endif()
