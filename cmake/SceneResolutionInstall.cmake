@@ -13,18 +13,17 @@ include(CMakePackageConfigHelpers)
 set(SCENE_RESOLUTION_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/SceneResolution" CACHE STRING
   "Where the CMake package files of SceneResolution are installed, relative to the prefix")
 
+# Each library's headers are its file set HEADERS (scene_mapping/CMakeLists.txt),
+# installed under the include directory by their path from the source root,
+# which is also the include directory the exported target names.
 install(TARGETS scene_resolution_mapping scene_shader_patch scene_shader_lint
   EXPORT SceneResolutionTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_mapping.h"
-  "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame.h"
-  "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_constants.h"
-  "${PROJECT_SOURCE_DIR}/scene_mapping/scene_resolution_contract_numbers.h"
-  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  FILE_SET HEADERS DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 
-# The API adapters, where the build has them: each header, and each target
+# The API adapters, where the build has them: each target, with its header,
 # in an export file of its own, which the package's config file includes
 # only where that API's headers are found (see SceneResolutionConfig.cmake.in),
 # so that a consumer without them still gets SceneResolution::scene_mapping.
@@ -33,9 +32,8 @@ foreach(adapter IN ITEMS vulkan:Vulkan d3d12:D3D12)
   list(GET adapter 0 api)
   list(GET adapter 1 export)
   if(TARGET scene_resolution_frame_${api})
-    install(TARGETS scene_resolution_frame_${api} EXPORT SceneResolution${export}Targets)
-    install(FILES "${PROJECT_SOURCE_DIR}/scene_mapping/scene_frame_${api}.h"
-      DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/scene_mapping")
+    install(TARGETS scene_resolution_frame_${api} EXPORT SceneResolution${export}Targets
+      FILE_SET HEADERS DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
     install(EXPORT SceneResolution${export}Targets
       NAMESPACE SceneResolution::
       FILE SceneResolution${export}Targets.cmake

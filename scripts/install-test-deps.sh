@@ -20,6 +20,7 @@ packages=(
   make                 # the CMake function's package test under Make
   clang-format         # the layout check of the C++ sources
   git                  # the layout check lists the tracked sources; its test makes a repository
+  python3              # scripts/steps.sh reads CTest's JUnit report of the failed tests
   meson                # the package test of a Meson consumer (dependency('scene-resolution'))
   ninja-build          # Meson's build tool
   directx-headers-dev  # <d3d12.h> and <wsl/winadapter.h> on Linux: the D3D12 adapter's tests and package test

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the two programs (Release) and runs them on the bundled sample:
-# patches examples/sample_shader.hlsl and runs the mapping check catalogue.
-# Quiet when all goes well; a failed step is named, with the end of its
-# output.
+# Builds the three programs (Release) and runs two of them on the bundled
+# sample: patches examples/sample_shader.hlsl and runs the mapping check
+# catalogue. Quiet when all goes well; a failed step is named, with the end
+# of its output. The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs, else JOBS,
+# else one a core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
+parallel_levels
 
 quiet_step "configuring the release preset (cmake --preset release)" cmake --preset release
 quiet_step "building the release preset (cmake --build --preset release)" \

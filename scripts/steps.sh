@@ -7,21 +7,68 @@
 # How much of a failed step's output is shown again.
 step_tail_lines=${STEP_TAIL_LINES:-60}
 
-# failed_tests <log>: what CTest printed for each test that did not pass:
-# its result line and, under outputOnFailure, the test's own output, up to
-# CTest's next progress line or, after the last test, its summary.
-failed_tests() {
-  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\*\*\*/ { show = 1; print; next }
-       /^ *[0-9]+\/[0-9]+ Test +#|^ *Start +[0-9]+: |^[0-9]+% tests passed, / { show = 0 }
-       show' "$1"
+# parallel_levels: exports CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, the numbers of jobs that cmake --build and ctest
+# (and so each step of cmake --workflow) run: each as it is set, else JOBS,
+# else the number of cores (nproc). A number that is not a whole number
+# above 0 ends the script with status 2 and says which variable gave it.
+parallel_levels() {
+  local cores variable value from
+  cores=$(nproc)
+  for variable in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+    if [[ -n ${!variable:-} ]]; then
+      from=$variable value=${!variable}
+    elif [[ -n ${JOBS:-} ]]; then
+      from=JOBS value=$JOBS
+    else
+      from=nproc value=$cores
+    fi
+    if [[ ! $value =~ ^[1-9][0-9]*$ ]]; then
+      echo "${0##*/}: ${from} must be a whole number above 0, not '${value}'" >&2
+      exit 2
+    fi
+    export "${variable}=${value}"
+  done
 }
 
-# step_failed <step> <status> <log>: the report of a failed step. For a test
-# step, the failed tests' output comes first, since the end of the log holds
+# failed_tests <report>: each test that failed in CTest's JUnit report
+# <report> (a test preset's outputJUnitFile, CTest's --output-junit): a line
+# "--- <name>", or "--- <name> (not run: <reason>)" for a test that CTest
+# did not start, then the test's output. Tests that passed, skipped
+# themselves (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION) or are disabled are
+# left out. Prints nothing where there is no such file or it cannot be read
+# (then the end of the log is all there is to show).
+failed_tests() {
+  [[ -f $1 ]] || return 0
+  python3 - "$1" 2>/dev/null <<'EOF'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+for case in ElementTree.parse(sys.argv[1]).getroot().iter("testcase"):
+    status = case.get("status")
+    skipped = case.find("skipped")
+    reason = "" if skipped is None else skipped.get("message", "")
+    if status == "fail":
+        print("--- " + case.get("name"))
+    elif status == "notrun" and reason != "SKIP_REGULAR_EXPRESSION_MATCHED" \
+            and not reason.startswith("SKIP_RETURN_CODE="):
+        print("--- " + case.get("name") + " (not run: " + reason + ")")
+    else:
+        continue
+    output = case.findtext("system-out") or ""
+    sys.stdout.write(output)
+    if output and not output.endswith("\n"):
+        sys.stdout.write("\n")
+EOF
+}
+
+# step_failed <step> <status> <log> [<report>]: the report of a failed step.
+# When the step ran tests and <report> is CTest's JUnit report of them, the
+# failed tests and their output come first, since the end of the log holds
 # only their names.
 step_failed() {
   local step=$1 status=$2 log=$3 tests
-  tests=$(failed_tests "$log")
+  tests=$(failed_tests "${4:-}") || tests=""
   {
     echo
     if [[ -n $tests ]]; then

@@ -40,8 +40,10 @@ endif()
 if(BREAK STREQUAL "build")
   add_custom_target(breaks ALL COMMAND sh -c "echo the build breaks here; exit 7" VERBATIM)
 endif()
+# Each build and each test run write down the number of jobs they were given.
+add_custom_target(build_jobs ALL COMMAND sh -c "echo $CMAKE_BUILD_PARALLEL_LEVEL >build-jobs" VERBATIM)
 enable_testing()
-add_test(NAME passes COMMAND sh -c "exit 0")
+add_test(NAME passes COMMAND sh -c "echo $CTEST_PARALLEL_LEVEL >test-jobs")
 if(BREAK STREQUAL "test")
   add_test(NAME breaks COMMAND sh -c "echo the test breaks here; exit 1")
   add_test(NAME passes_too COMMAND sh -c "exit 0")
@@ -59,7 +61,8 @@ foreach(preset IN ITEMS passes configure-fails build-fails test-fails)
       \"cacheVariables\": {\"BREAK\": \"${break}\", \"CMAKE_MAKE_PROGRAM\": \"${MAKE_PROGRAM}\"}}")
   list(APPEND build_presets "{\"name\": \"${preset}\", \"configurePreset\": \"${preset}\"}")
   list(APPEND test_presets "{\"name\": \"${preset}\", \"configurePreset\": \"${preset}\",
-      \"output\": {\"outputOnFailure\": true}, \"execution\": {\"jobs\": 1}}")
+      \"output\": {\"outputOnFailure\": true, \"outputJUnitFile\": \"ctest-junit.xml\"},
+      \"execution\": {\"jobs\": 1}}")
   list(APPEND workflow_presets "{\"name\": \"${preset}\", \"steps\": [
       {\"type\": \"configure\", \"name\": \"${preset}\"}, {\"type\": \"build\", \"name\": \"${preset}\"},
       {\"type\": \"test\", \"name\": \"${preset}\"}]}")
@@ -77,10 +80,12 @@ file(WRITE "${tree}/CMakePresets.json" "{
 ")
 
 # test_all(<environment> <preset>...): runs the copy of test-all.sh from
-# outside the tree, with TMPDIR in WORK_DIR and <environment> (a list of
-# variable=value, may be empty).
+# outside the tree, with TMPDIR in WORK_DIR, no JOBS or parallel levels of
+# the test's own run, and <environment> (a list of variable=value, may be
+# empty).
 function(test_all environment)
-  run_program(HOST COMMAND "${CMAKE_COMMAND}" -E env "TMPDIR=${temporary}" ${environment}
+  run_program(HOST COMMAND "${CMAKE_COMMAND}" -E env "TMPDIR=${temporary}"
+    --unset=JOBS --unset=CMAKE_BUILD_PARALLEL_LEVEL --unset=CTEST_PARALLEL_LEVEL ${environment}
     "${BASH}" "${tree}/scripts/test-all.sh" ${ARGN})
   set(PROGRAM_STATUS "${PROGRAM_STATUS}" PARENT_SCOPE)
 endfunction()
@@ -158,15 +163,30 @@ test-all.sh: preset test-fails, step test preset \"test-fails\" failed (exit sta
 ")
 expect_in("${STDERR_FILE}" "the configuration breaks here")
 expect_in("${STDERR_FILE}" "the build breaks here")
-# Under the heading, each failed test's result line and its output, and
-# nothing else: neither the tests that passed nor CTest's summary after the
-# last one, which ran last.
-file(READ "${STDERR_FILE}" said)
-set(result_line "[0-9]+/4 Test +#[0-9]+: ")
-set(failed "[^\n]*\\*\\*\\*Failed[^\n]*\n")
-if(NOT said MATCHES "the tests that failed:\n${result_line}breaks ${failed}the test breaks here\n+${result_line}breaks_last ${failed}the last test breaks here\ntest-all.sh: the end of its output:\n")
-  message(SEND_ERROR "${CASE}: the failed tests are not shown as they should be:\n${said}")
-endif()
+# Under the heading, each failed test's name and its output, from CTest's
+# JUnit report, and nothing else: neither the tests that passed nor CTest's
+# summary after the last one, which ran last.
+expect_in("${STDERR_FILE}" "the tests that failed:
+--- breaks
+the test breaks here
+--- breaks_last
+the last test breaks here
+test-all.sh: the end of its output:
+")
+expect_no_logs()
+
+# A JUnit report left by an earlier run is not this run's: a preset that now
+# fails before its tests shows the end of its output, not those tests.
+begin_case("a report of an earlier run")
+file(MAKE_DIRECTORY "${tree}/build/configure-fails")
+file(COPY_FILE "${tree}/build/test-fails/ctest-junit.xml"
+  "${tree}/build/configure-fails/ctest-junit.xml")
+test_all("" configure-fails)
+expect_status(1)
+expect_lines("${STDERR_FILE}" "^test-all.sh:|^---" "\
+test-all.sh: preset configure-fails, step configure preset \"configure-fails\" failed (exit status 1); the end of its output:
+test-all.sh: preset configure-fails, step configure preset \"configure-fails\" failed (exit status 1)
+")
 expect_no_logs()
 
 begin_case("a preset that does not exist")
@@ -205,4 +225,32 @@ test-all.sh: installing the test packages (scripts/install-test-deps.sh) failed 
 all test packages are there
 test-all.sh: installing the test packages (scripts/install-test-deps.sh) failed (exit status 5)
 ")
+expect_no_logs()
+
+# The workflow's build and tests run the numbers of jobs the environment
+# gives: JOBS for both, a level of its own where one is set, one a core where
+# nothing is.
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(row IN ITEMS "nothing set|${cores}|${cores}|" "JOBS|3|3|JOBS=3"
+    "JOBS and the test level|3|2|JOBS=3;CTEST_PARALLEL_LEVEL=2")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 what)
+  list(GET row 1 build)
+  list(GET row 2 tests)
+  list(SUBLIST row 3 -1 environment)
+  begin_case("jobs: ${what}")
+  file(REMOVE "${tree}/build/passes/build-jobs" "${tree}/build/passes/test-jobs")
+  test_all("${environment}" passes)
+  expect_status(0)
+  expect_same_bytes("${tree}/build/passes/build-jobs" TEXT "${build}\n")
+  expect_same_bytes("${tree}/build/passes/test-jobs" TEXT "${tests}\n")
+  expect_no_logs()
+endforeach()
+
+# A number of jobs that is none stops the command before anything runs.
+begin_case("jobs: JOBS=0")
+test_all("JOBS=0" passes)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "test-all.sh: JOBS must be a whole number above 0, not '0'\n")
 expect_no_logs()
