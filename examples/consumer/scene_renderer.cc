@@ -150,8 +150,8 @@ void Blit(const Surface& source, const ScenePixelRect& source_rect,
   std::printf(" onto %s ", dest.name);
   PrintRect(dest_rect);
   std::printf(" -> ");
-  const std::optional<SceneFrameBlit> blit =
-      MapSceneFrameBlit(kFrame, source_rect, kFrame, dest_rect);
+  const std::optional<SceneFrameBlit> blit = MapSceneFrameBlit(
+      kFrame, source.size, source_rect, kFrame, dest.size, dest_rect);
   if (!blit.has_value()) {
     std::printf("refused\n");
     return;
