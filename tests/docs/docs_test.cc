@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 
 // The pages that README.md and docs/*.md make up: every C++ and CMake block
-// is cut from a file the tests build, every shown output from an expected
-// file, every relative link resolves, and the lint page has one entry per
-// row of kLintRules. The checks are shown their faults first, on pages and
-// files made up here.
+// is cut from a file the tests build or is a whole file of the page's own
+// project (which page_project.cmake builds), every shown output from an
+// expected file, every relative link resolves, and the lint page has one
+// entry per row of kLintRules. The checks are shown their faults first, on
+// pages and files made up here.
 
 #include <algorithm>
 #include <cctype>
