@@ -21,9 +21,7 @@
 namespace scene_resolution {
 namespace {
 
-// docs:begin frame
 constexpr SceneSurfaceMapping kFrame = {1280, 720, 853, 480};
-// docs:end frame
 
 struct Surface {
   const char* name;
@@ -45,7 +43,6 @@ void PrintViewport(const SceneViewport& viewport) {
               static_cast<double>(viewport.max_depth));
 }
 
-// docs:begin frame-surface
 std::optional<Surface> MakeSurface(const char* name, std::uint32_t width,
                                    std::uint32_t height) {
   const std::optional<SceneFrameSurface> size =
@@ -60,7 +57,6 @@ std::optional<Surface> MakeSurface(const char* name, std::uint32_t width,
               static_cast<unsigned>(size->host_height));
   return Surface{name, *size};
 }
-// docs:end frame-surface
 
 // docs:begin frame-scissor
 // An empty host scissor is not an error: the draw covers no host pixel.
@@ -94,7 +90,6 @@ void Viewport(const SceneViewport& guest) {
   std::printf("\n");
 }
 
-// docs:begin frame-draw
 // A guest draw: its scissor and its viewport land on the same host edges,
 // so neighbouring draws share every host pixel edge and each host pixel
 // goes to the guest pixel that owns its centre.
@@ -118,7 +113,6 @@ void Draw(const Surface& surface, const ScenePixelRect& guest) {
     std::printf("refused\n");
   }
 }
-// docs:end frame-draw
 
 // docs:begin frame-copy
 void Copy(const Surface& source, const Surface& dest,
@@ -150,8 +144,8 @@ void Blit(const Surface& source, const ScenePixelRect& source_rect,
   std::printf(" onto %s ", dest.name);
   PrintRect(dest_rect);
   std::printf(" -> ");
-  const std::optional<SceneFrameBlit> blit =
-      MapSceneFrameBlit(kFrame, source_rect, kFrame, dest_rect);
+  const std::optional<SceneFrameBlit> blit = MapSceneFrameBlit(
+      kFrame, source.size, source_rect, kFrame, dest.size, dest_rect);
   if (!blit.has_value()) {
     std::printf("refused\n");
     return;

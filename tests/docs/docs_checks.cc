@@ -15,6 +15,26 @@ namespace {
 
 constexpr std::string_view kSnippetOpen = "<!-- snippet: ";
 constexpr std::string_view kSnippetClose = " -->";
+constexpr std::string_view kWholeFileOpen = "<!-- whole-file: ";
+
+// Whether `name` is a relative path of plain names.
+bool PlainRelativePath(std::string_view name) {
+  if (name.empty()) return false;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t end = std::min(name.find('/', at), name.size());
+    const std::string_view part = name.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (const char c : part) {
+      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                         c == '-';
+      if (!plain) return false;
+    }
+    if (end == name.size()) return true;
+    at = end + 1;
+  }
+}
 
 std::string At(std::string_view page, std::size_t line) {
   return std::string(page) + ":" + std::to_string(line) + ": ";
@@ -300,14 +320,60 @@ std::vector<std::string> SnippetProblems(std::string_view page,
     }
   }
   for (const FencedBlock& block : blocks.blocks) {
-    if ((block.info == "cpp" || block.info == "cmake") &&
+    const bool whole_file =
+        block.fence_line >= 2 &&
+        lines[block.fence_line - 2].starts_with(kWholeFileOpen);
+    if ((block.info == "cpp" || block.info == "cmake") && !whole_file &&
         !marked_fences.contains(block.fence_line)) {
       problems.push_back(At(page, block.fence_line) + "the " + block.info +
                          " block has no <!-- snippet: PATH NAME --> line "
-                         "before it: cut it from a file the tests build");
+                         "before it: cut it from a file the tests build, or "
+                         "show the whole file (<!-- whole-file: NAME -->)");
     }
   }
   return problems;
+}
+
+PageFiles WholeFiles(std::string_view page,
+                     const std::vector<std::string>& lines) {
+  PageFiles result;
+  const PageBlocks blocks = FencedBlocks(lines);
+  const std::vector<bool> fenced = FencedLines(lines);
+  std::set<std::string, std::less<>> names;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (fenced[i] || !line.starts_with(kWholeFileOpen)) continue;
+    const auto block = std::find_if(
+        blocks.blocks.begin(), blocks.blocks.end(),
+        [&](const FencedBlock& b) { return b.fence_line == i + 2; });
+    if (!line.ends_with(kSnippetClose) || block == blocks.blocks.end() ||
+        (!blocks.closed && &*block == &blocks.blocks.back())) {
+      result.problems.push_back(At(page, i + 1) +
+                                "a whole-file line must read <!-- whole-file: "
+                                "NAME --> and stand right before a closed "
+                                "fenced block");
+      continue;
+    }
+    const std::string name =
+        line.substr(kWholeFileOpen.size(),
+                    line.size() - kWholeFileOpen.size() - kSnippetClose.size());
+    if (!PlainRelativePath(name)) {
+      result.problems.push_back(At(page, i + 1) + "\"" + name +
+                                "\" is not a relative path of plain names");
+      continue;
+    }
+    if (!names.insert(name).second) {
+      result.problems.push_back(At(page, i + 1) + name +
+                                " is given a second time");
+      continue;
+    }
+    std::string text;
+    for (const std::string& block_line : block->lines) {
+      text += block_line + "\n";
+    }
+    result.files.push_back({name, std::move(text)});
+  }
+  return result;
 }
 
 std::vector<std::string> LinkProblems(std::string_view page,

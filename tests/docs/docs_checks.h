@@ -32,11 +32,32 @@ using PathExists = std::function<bool(std::string_view path)>;
 //                                 region's marker lines;
 //   <!-- snippet: PATH -->        the whole of PATH (an expected output).
 // The block must be those lines exactly. Every ```cpp and ```cmake block
-// must have such a line; a block of another kind is checked when it has
-// one.
+// must have such a line or a whole-file line (see PageFiles()); a block of
+// another kind is checked when it has one.
 std::vector<std::string> SnippetProblems(std::string_view page,
                                          const std::vector<std::string>& lines,
                                          const FileReader& read);
+
+// A file of the project a page shows whole: the block right after a line
+//   <!-- whole-file: NAME -->
+// is all of the file NAME, as a reader copies it into an empty directory
+// (NAME.stdout: what the program NAME prints). `text` is the block's lines,
+// each ended by a line feed.
+struct PageFile {
+  std::string name;
+  std::string text;
+};
+
+// The page's whole files, in page order, and its problems: a whole-file line
+// that does not stand right before a fenced block, a NAME that is not a
+// relative path of plain names ('/' between names of letters, digits, '.',
+// '_' and '-', none of them "." or ".."), a NAME given twice.
+struct PageFiles {
+  std::vector<PageFile> files;
+  std::vector<std::string> problems;
+};
+PageFiles WholeFiles(std::string_view page,
+                     const std::vector<std::string>& lines);
 
 // Every relative link target of the page, [text](target) outside code,
 // names a file or directory inside the repository, relative to the page's

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 
 // The pages that README.md and docs/*.md make up: every C++ and CMake block
-// is cut from a file the tests build, every shown output from an expected
-// file, every relative link resolves, and the lint page has one entry per
-// row of kLintRules. The checks are shown their faults first, on pages and
-// files made up here.
+// is cut from a file the tests build or is a whole file of the page's own
+// project (which page_project.cmake builds), every shown output from an
+// expected file, every relative link resolves, and the lint page has one
+// entry per row of kLintRules. The checks are shown their faults first, on
+// pages and files made up here.
 
 #include <algorithm>
 #include <cctype>
@@ -116,6 +117,11 @@ TEST(SnippetCheck, HoldsBlocksToTheirSources) {
       {"a CMake block without its source", "```cmake\nproject(a)\n```\n",
        "the cmake block has no <!-- snippet"},
       {"a shell block needs none", "```sh\ncmake --preset dev\n```\n", ""},
+      {"a whole file needs none",
+       "<!-- whole-file: CMakeLists.txt -->\n```cmake\nproject(a)\n```\n", ""},
+      {"a whole-file line away from its block",
+       "<!-- whole-file: a.cc -->\n\n```cpp\nint main() {}\n```\n",
+       "the cpp block has no <!-- snippet"},
       {"a snippet line away from its block",
        "<!-- snippet: src/a.cc inner -->\n\n```sh\nint b = 2;\n```\n",
        "stand right before a fenced block"},
@@ -124,6 +130,52 @@ TEST(SnippetCheck, HoldsBlocksToTheirSources) {
   for (const PageRow& row : rows) {
     ExpectProblems(
         row, SnippetProblems("page.md", SplitLines(row.page), ReaderOf(files)));
+  }
+}
+
+TEST(WholeFiles, TakesEachMarkedBlockWhole) {
+  const PageFiles taken = WholeFiles(
+      "page.md",
+      SplitLines("# Page\n"
+                 "<!-- whole-file: CMakeLists.txt -->\n"
+                 "```cmake\nproject(a)\n\nadd_executable(a a.cc)\n```\n"
+                 "<!-- snippet: src/a.cc one -->\n```cpp\nint a;\n```\n"
+                 "<!-- whole-file: src/a.cc -->\n```cpp\nint main() {}\n```\n"
+                 "<!-- whole-file: a.stdout -->\n```text\n```\n"
+                 "```md\n<!-- whole-file: quoted.cc -->\n```\n"));
+  EXPECT_TRUE(taken.problems.empty()) << Joined(taken.problems);
+  ASSERT_EQ(taken.files.size(), 3u);
+  EXPECT_EQ(taken.files[0].name, "CMakeLists.txt");
+  EXPECT_EQ(taken.files[0].text, "project(a)\n\nadd_executable(a a.cc)\n");
+  EXPECT_EQ(taken.files[1].name, "src/a.cc");
+  EXPECT_EQ(taken.files[1].text, "int main() {}\n");
+  EXPECT_EQ(taken.files[2].name, "a.stdout");
+  EXPECT_EQ(taken.files[2].text, "");
+
+  const PageRow rows[] = {
+      {"a line away from its block",
+       "<!-- whole-file: a.cc -->\n\n```cpp\nint a;\n```\n",
+       "page.md:1: a whole-file line must read"},
+      {"a line without its end", "<!-- whole-file: a.cc\n```cpp\n```\n",
+       "page.md:1: a whole-file line must read"},
+      {"an unclosed block", "<!-- whole-file: a.cc -->\n```cpp\nint a;\n",
+       "page.md:1: a whole-file line must read"},
+      {"an absolute path", "<!-- whole-file: /tmp/a.cc -->\n```cpp\n```\n",
+       "\"/tmp/a.cc\" is not a relative path of plain names"},
+      {"a path out of the directory",
+       "<!-- whole-file: ../a.cc -->\n```cpp\n```\n",
+       "\"../a.cc\" is not a relative path"},
+      {"a name with a space", "<!-- whole-file: a b.cc -->\n```cpp\n```\n",
+       "\"a b.cc\" is not a relative path"},
+      {"an empty name", "<!-- whole-file:  -->\n```cpp\n```\n",
+       "\"\" is not a relative path"},
+      {"a name given twice",
+       "<!-- whole-file: a.cc -->\n```cpp\n```\n"
+       "<!-- whole-file: a.cc -->\n```cpp\n```\n",
+       "page.md:4: a.cc is given a second time"},
+  };
+  for (const PageRow& row : rows) {
+    ExpectProblems(row, WholeFiles("page.md", SplitLines(row.page)).problems);
   }
 }
 
@@ -297,6 +349,15 @@ TEST(DocsPages, BlocksAreCutFromTheirSources) {
     const std::vector<std::string> problems =
         SnippetProblems(page, PageLines(page), RepositoryReader());
     EXPECT_TRUE(problems.empty()) << Joined(problems);
+  }
+}
+
+// The pages a reader copies whole into an empty directory; the page
+// project tests build and run them.
+TEST(DocsPages, WholeFilesAreWellFormed) {
+  for (const std::string& page : PagePaths()) {
+    const PageFiles taken = WholeFiles(page, PageLines(page));
+    EXPECT_TRUE(taken.problems.empty()) << Joined(taken.problems);
   }
 }
 
