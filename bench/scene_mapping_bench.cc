@@ -253,6 +253,9 @@ BENCHMARK(BM_Viewport<&MapScenePixelViewport>)
 BENCHMARK(BM_Viewport<&MapScenePixelViewportSnapped>)
     ->Name("BM_MapScenePixelViewportSnapped");
 
+// The rect mapping (MapSceneRectEdges()) and the copy plan's edges
+// (PlanSceneCopyEdges()) are always inlined: as calls of their own they
+// made this benchmark about a tenth slower, and BM_PlanSceneFrameCopy too.
 void BM_PlanScenePixelCopy(benchmark::State& state) {
   const auto& inputs = CopyInputs();
   std::int64_t planned = 0;
@@ -290,6 +293,10 @@ const std::array<SceneFrameSurface, kInputs>& CopySurfaces() {
   return surfaces;
 }
 
+// PlanSceneFrameCopy() and MapSceneFrameSurface() test the frame's sizes
+// inline (SceneMappingInRange()): a call to ValidSceneSurfaceMapping() cost
+// this benchmark and BM_MapSceneFrameSurface a tenth each once the
+// refusal's cause had to be kept.
 void BM_PlanSceneFrameCopy(benchmark::State& state) {
   const auto& inputs = CopyInputs();
   const auto& surfaces = CopySurfaces();
@@ -376,7 +383,9 @@ void BM_MapSceneFrameScissor(benchmark::State& state) {
 BENCHMARK(BM_MapSceneFrameScissor);
 
 // The viewport inputs as they are (beside BM_MapScenePixelViewportSnapped),
-// and each flipped with its depth range reversed.
+// and each flipped with its depth range reversed. SnapSceneViewportEdges()
+// is always inlined: as a call of its own it made both a tenth or more
+// slower.
 void BM_MapSceneFrameViewport(benchmark::State& state) {
   const auto& inputs = ViewportInputs();
   RunOverInputs(state, [&](std::size_t i) {

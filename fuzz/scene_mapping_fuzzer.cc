@@ -244,19 +244,17 @@ ScenePixelRect DecodeRect(ByteReader& in) {
 
 bool Finite(float value) { return test::FiniteBits(value); }
 
-// A refusal's `why` is the first cause the model lists, and a success
-// leaves it untouched (no frame function gives kNotInApi).
-constexpr SceneFrameRefusal kUntouched = SceneFrameRefusal::kNotInApi;
-
-void RequireWhy(bool answered, const SceneFrameRefusal& why,
-                const test::Refusals& causes, const char* what) {
-  const auto disagreement = test::WhyDisagrees(answered, why, causes);
+// A frame function's value is the model's, a refusal's `why` the first
+// cause the model lists, and a success leaves `why` untouched.
+template <typename Call, typename Value>
+void RequireModel(const Call& call, const std::optional<Value>& want,
+                  const test::Refusals& causes, const char* what) {
+  const auto disagreement = test::DisagreementWithModel(call, want, causes);
   if (disagreement) {
     std::fprintf(stderr, "scene_mapping_fuzzer: %s: %s\n", what,
                  disagreement->c_str());
   }
   Require(!disagreement, what);
-  Require(!answered || why == kUntouched, "a success leaves why untouched");
 }
 
 bool SameBits(float a, float b) {
@@ -397,13 +395,15 @@ SceneFrameSurface DecodeSurface(ByteReader& in,
 
 void CheckFrameSurface(const SceneSurfaceMapping& frame,
                        std::uint32_t guest_width, std::uint32_t guest_height) {
-  SceneFrameRefusal why = kUntouched;
-  const auto got = MapSceneFrameSurface(frame, guest_width, guest_height, &why);
-  const auto want = test::FrameSurface(frame, guest_width, guest_height);
-  Require(got == want, "frame surface: the host pixel centres inside it");
-  RequireWhy(got.has_value(), why,
-             test::FrameSurfaceRefusals(frame, guest_width, guest_height),
-             "frame surface: why is the first cause that applies");
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return MapSceneFrameSurface(frame, guest_width, guest_height, why);
+      },
+      test::FrameSurface(frame, guest_width, guest_height),
+      test::FrameSurfaceRefusals(frame, guest_width, guest_height),
+      "frame surface: the host pixel centres inside it, why the first cause "
+      "that applies");
+  const auto got = MapSceneFrameSurface(frame, guest_width, guest_height);
   if (!got) return;
   const ScenePixelRect whole{.left = 0,
                              .top = 0,
@@ -419,13 +419,15 @@ void CheckFrameSurface(const SceneSurfaceMapping& frame,
 void CheckFrameScissor(const SceneSurfaceMapping& frame,
                        const SceneFrameSurface& surface,
                        const ScenePixelRect& rect) {
-  SceneFrameRefusal why = kUntouched;
-  const auto got = MapSceneFrameScissor(frame, surface, rect, &why);
-  Require(got == test::FrameScissor(frame, surface, rect),
-          "frame scissor: PixelCenter at the frame's ratio, clamped");
-  RequireWhy(got.has_value(), why,
-             test::FrameScissorRefusals(frame, surface, rect),
-             "frame scissor: why is the first cause that applies");
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return MapSceneFrameScissor(frame, surface, rect, why);
+      },
+      test::FrameScissor(frame, surface, rect),
+      test::FrameScissorRefusals(frame, surface, rect),
+      "frame scissor: PixelCenter at the frame's ratio, clamped, why the "
+      "first cause that applies");
+  const auto got = MapSceneFrameScissor(frame, surface, rect);
   if (!got) return;
   Require(0 <= got->left && got->left <= got->right &&
               std::int64_t{got->right} <= std::int64_t{surface.host_width} &&
@@ -436,13 +438,15 @@ void CheckFrameScissor(const SceneSurfaceMapping& frame,
 
 void CheckFrameViewport(const SceneSurfaceMapping& frame,
                         const SceneViewport& viewport) {
-  SceneFrameRefusal why = kUntouched;
-  const auto got = MapSceneFrameViewport(frame, viewport, &why);
-  Require(test::SameBits(got, test::FrameViewport(frame, viewport)),
-          "frame viewport: snapped, flipped on the exact y + height, the "
-          "depth range copied bit for bit");
-  RequireWhy(got.has_value(), why, test::FrameViewportRefusals(frame, viewport),
-             "frame viewport: why is the first cause that applies");
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return MapSceneFrameViewport(frame, viewport, why);
+      },
+      test::FrameViewport(frame, viewport),
+      test::FrameViewportRefusals(frame, viewport),
+      "frame viewport: snapped, flipped on the exact y + height, the depth "
+      "range copied bit for bit, why the first cause that applies");
+  const auto got = MapSceneFrameViewport(frame, viewport);
   if (viewport.height > 0.0f && viewport.min_depth <= viewport.max_depth) {
     Require(test::SameBits(got, MapScenePixelViewportSnapped(frame, viewport)),
             "frame viewport: an upright one in order is the snapped one");
@@ -459,14 +463,17 @@ void CheckFrameCopy(const SceneSurfaceMapping& frame,
                     const SceneFrameSurface& source,
                     const SceneFrameSurface& dest, const ScenePixelRect& rect,
                     std::int32_t dest_x, std::int32_t dest_y) {
-  SceneFrameRefusal why = kUntouched;
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y,
+                                  why);
+      },
+      test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y),
+      test::FrameCopyRefusals(frame, source, dest, rect, dest_x, dest_y),
+      "frame copy: the copy plan on the frame's PixelCenter grid, why the "
+      "first cause that applies");
   const auto got =
-      PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y, &why);
-  Require(got == test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y),
-          "frame copy: the copy plan on the frame's PixelCenter grid");
-  RequireWhy(got.has_value(), why,
-             test::FrameCopyRefusals(frame, source, dest, rect, dest_x, dest_y),
-             "frame copy: why is the first cause that applies");
+      PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
   if (!got) return;
   CheckPlanPromises(
       {source.guest_width, source.guest_height, source.host_width,
@@ -483,35 +490,37 @@ void CheckFrameBlit(const SceneSurfaceMapping& source_frame,
                     const SceneSurfaceMapping& dest_frame,
                     const SceneFrameSurface& dest_surface,
                     const ScenePixelRect& dest_rect) {
-  SceneFrameRefusal why = kUntouched;
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return MapSceneFrameBlit(source_frame, source_surface, source_rect,
+                                 dest_frame, dest_surface, dest_rect, why);
+      },
+      test::FrameBlit(source_frame, source_surface, source_rect, dest_frame,
+                      dest_surface, dest_rect),
+      test::FrameBlitRefusals(source_frame, &source_surface, source_rect,
+                              dest_frame, &dest_surface, dest_rect),
+      "frame blit between surfaces: the blit of rects inside them, why the "
+      "first cause that applies");
   const auto between =
       MapSceneFrameBlit(source_frame, source_surface, source_rect, dest_frame,
-                        dest_surface, dest_rect, &why);
-  Require(test::SameBits(between, test::FrameBlit(source_frame, source_surface,
-                                                  source_rect, dest_frame,
-                                                  dest_surface, dest_rect)),
-          "frame blit between surfaces: the blit of rects inside them");
-  RequireWhy(between.has_value(), why,
-             test::FrameBlitRefusals(source_frame, &source_surface, source_rect,
-                                     dest_frame, &dest_surface, dest_rect),
-             "frame blit between surfaces: why is the first cause that "
-             "applies");
+                        dest_surface, dest_rect);
   if (between) {
     Require(std::int64_t{between->dest.right} <= dest_surface.host_width &&
                 std::int64_t{between->dest.bottom} <= dest_surface.host_height,
             "frame blit between surfaces: the destination inside its surface");
   }
-  why = kUntouched;
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return MapSceneFrameBlit(source_frame, source_rect, dest_frame,
+                                 dest_rect, why);
+      },
+      test::FrameBlit(source_frame, source_rect, dest_frame, dest_rect),
+      test::FrameBlitRefusals(source_frame, nullptr, source_rect, dest_frame,
+                              nullptr, dest_rect),
+      "frame blit: PixelCenter destination, exact source positions rounded "
+      "once, why the first cause that applies");
   const auto got =
-      MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect, &why);
-  Require(test::SameBits(got, test::FrameBlit(source_frame, source_rect,
-                                              dest_frame, dest_rect)),
-          "frame blit: PixelCenter destination, exact source positions "
-          "rounded once");
-  RequireWhy(got.has_value(), why,
-             test::FrameBlitRefusals(source_frame, nullptr, source_rect,
-                                     dest_frame, nullptr, dest_rect),
-             "frame blit: why is the first cause that applies");
+      MapSceneFrameBlit(source_frame, source_rect, dest_frame, dest_rect);
   if (!got) return;
   Require(got->dest.left < got->dest.right && got->dest.top < got->dest.bottom,
           "frame blit: the destination is non-empty");

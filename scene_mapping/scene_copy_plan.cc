@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
 
@@ -18,18 +20,21 @@ std::optional<ScenePixelCopyPlan> PlanScenePixelCopy(
   }
   // Every edge is checked to lie inside its guest surface, and Nearest maps
   // 0 to 0 and the guest size to the host size and never decreases, so
-  // every mapped edge lies inside its host surface. PlanSceneCopyEdges() is
-  // always inlined: as a call of its own, the rect mapping in it made the
-  // plan about a tenth slower in BM_PlanScenePixelCopy.
-  ScenePixelCopyPlan plan;
-  if (!internal::PlanSceneCopyEdges(
-          source_mapping, source_mapping.guest_width,
-          source_mapping.guest_height, dest_mapping, dest_mapping.guest_width,
-          dest_mapping.guest_height, SceneEdgeRounding::Nearest, source_rect,
-          dest_x, dest_y, plan, nullptr)) {
-    return std::nullopt;
-  }
-  return plan;
+  // every mapped edge lies inside its host surface. Each surface is its
+  // mapping's.
+  const SceneFrameSurface source{
+      source_mapping.guest_width, source_mapping.guest_height,
+      source_mapping.host_width, source_mapping.host_height};
+  const SceneFrameSurface dest{
+      dest_mapping.guest_width, dest_mapping.guest_height,
+      dest_mapping.host_width, dest_mapping.host_height};
+  using internal::SceneAxisName;
+  return internal::PlanSceneCopyEdges(
+      internal::SceneCopyAxis(SceneAxisName::kX, source_mapping, source,
+                              dest_mapping, dest, source_rect, dest_x, dest_y),
+      internal::SceneCopyAxis(SceneAxisName::kY, source_mapping, source,
+                              dest_mapping, dest, source_rect, dest_x, dest_y),
+      SceneEdgeRounding::Nearest, nullptr);
 }
 
 }  // namespace scene_resolution

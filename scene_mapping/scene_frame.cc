@@ -2,6 +2,12 @@
 
 // The frame's surfaces, scissors and copies, and the texts of its refusals.
 // Viewports are in scene_frame_viewport.cc, blits in scene_frame_blit.cc.
+//
+// A frame is checked in two ways, for speed: MapSceneFrameSurface() and
+// PlanSceneFrameCopy() test its sizes inline (SceneMappingInRange()), since
+// a call to ValidSceneSurfaceMapping() made BM_MapSceneFrameSurface and
+// BM_PlanSceneFrameCopy a tenth slower; the scissor, the viewport and the
+// blit call ValidSceneSurfaceMapping(). Both apply one rule.
 
 #include "scene_mapping/scene_frame.h"
 
@@ -9,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
 
@@ -71,8 +78,6 @@ std::string_view SceneFrameRefusalText(SceneFrameRefusal why) {
 std::optional<SceneFrameSurface> MapSceneFrameSurface(
     const SceneSurfaceMapping& frame, std::uint32_t guest_width,
     std::uint32_t guest_height, SceneFrameRefusal* why) {
-  // The rule inline, as in the copy plan: a call to it cost a tenth of
-  // BM_MapSceneFrameSurface once the refusal's cause had to be kept.
   if (!internal::SceneMappingInRange(frame)) {
     return internal::SceneFrameRefuse(why, SceneFrameRefusal::kInvalidFrame);
   }
@@ -176,14 +181,13 @@ std::optional<ScenePixelCopyPlan> PlanSceneFrameCopy(
   // size and never decreases, so every mapped edge lies inside its host
   // surface. Both rects map at the frame's ratio, through the frame as the
   // mapping.
-  ScenePixelCopyPlan plan;
-  if (!internal::PlanSceneCopyEdges(
-          frame, source.guest_width, source.guest_height, frame,
-          dest.guest_width, dest.guest_height, kRounding, source_rect, dest_x,
-          dest_y, plan, why)) {
-    return std::nullopt;
-  }
-  return plan;
+  using internal::SceneAxisName;
+  return internal::PlanSceneCopyEdges(
+      internal::SceneCopyAxis(SceneAxisName::kX, frame, source, frame, dest,
+                              source_rect, dest_x, dest_y),
+      internal::SceneCopyAxis(SceneAxisName::kY, frame, source, frame, dest,
+                              source_rect, dest_x, dest_y),
+      kRounding, why);
 }
 
 }  // namespace scene_resolution

@@ -170,19 +170,16 @@ std::optional<SceneViewport> MapSceneFrameViewport(
 //
 // What that pixel shows, per axis: let the frame's ratio be p / q (host /
 // guest, in lowest terms) and the guest shift d (the guest dest_x minus
-// source_rect.left, or the same of y and top). Host pixel h shows the guest
-// pixel floor((2h + 1) q / (2p)) that owns its centre, so pixel x of the
-// footprint shows guest pixel floor((2x' + 1) q / (2p)) for its source
-// column x', where the guest copy puts guest pixel
-// floor((2x + 1) q / (2p)) - d. When d is a whole number of the frame's
-// periods on that axis (a multiple of q: at {1280, 720, 853, 480}, 1280
-// columns at 853/1280 and 3 rows at 2/3), the two are the same guest pixel.
-// Otherwise no rect copy can make them so, and they lie at most
+// source_rect.left, or the same of y and top). When d is a whole number of
+// the frame's periods on that axis (a multiple of q: at {1280, 720, 853,
+// 480}, 1280 columns at 853/1280 and 3 rows at 2/3), every footprint pixel
+// shows the guest pixel the guest copy puts there. Otherwise no rect copy
+// can promise that, and the guest pixel a footprint pixel shows lies at
+// most
 //   ceil((q - 1) / p)
-// guest pixels apart on that axis: 2 at 853/1280, 1079/1280 and 607/720,
-// 1 at 2/3 and at 1/2, and 1 at every ratio above 1. Copies reach it: at
-// the five ratios named within 1280 x 720 surfaces, and at every ratio with
-// q up to 12 and p up to 14 within surfaces 2q - 1 pixels long.
+// guest pixels on that axis from the one the guest copy puts there: 2 at
+// 853/1280, 1079/1280 and 607/720, 1 at 2/3 and at 1/2, and 1 at every
+// ratio above 1. Copies reach the bound. scene_frame.cc proves it.
 //
 // Refuses (never an adjusted plan), in this order:
 //   - kInvalidFrame: the frame is not a valid mapping;
@@ -211,32 +208,6 @@ struct SceneFrameBlit {
   friend bool operator==(const SceneFrameBlit&,
                          const SceneFrameBlit&) = default;
 };
-
-namespace internal {
-
-// A source host position of a blit as the exact rational numerator /
-// denominator, denominator > 0.
-struct SceneBlitPosition {
-  std::int64_t numerator = 0;
-  std::int64_t denominator = 1;
-};
-
-// The source host position that MapSceneFrameBlit() sends host edge `edge`
-// of its destination to on one axis, exactly (the formula below), for the
-// source frame at sp / sq, the source rect from sl to sr, the destination
-// frame at dp / dq and the destination rect from dl to dr. Needs valid
-// frames, rects with 0 <= low < high <= kMaxSceneSurfaceDimension and
-// |edge| <= 2^28: then no product exceeds 2^58 in magnitude.
-constexpr SceneBlitPosition SceneBlitSourcePosition(
-    std::int64_t sp, std::int64_t sq, std::int64_t sl, std::int64_t sr,
-    std::int64_t dp, std::int64_t dq, std::int64_t dl, std::int64_t dr,
-    std::int64_t edge) {
-  const std::int64_t sw = sr - sl;
-  const std::int64_t dw = dr - dl;
-  return {sp * (sl * dp * dw + (edge * dq - dp * dl) * sw), sq * dp * dw};
-}
-
-}  // namespace internal
 
 // MapSceneFrameBlit()
 //

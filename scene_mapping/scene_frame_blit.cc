@@ -8,6 +8,7 @@
 
 #include "scene_mapping/scene_exact_float.h"
 #include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
 
@@ -16,44 +17,14 @@ namespace {
 
 constexpr SceneEdgeRounding kRounding = SceneEdgeRounding::PixelCenter;
 
-// One axis of a blit: the destination's host edges, and the source host
-// position of each.
-struct BlitAxis {
+// One axis of a blit in host terms: the destination's edges, and the source
+// host position of each.
+struct BlitEdges {
   std::int64_t dest_low = 0;
   std::int64_t dest_high = 0;
   float source_low = 0.0f;
   float source_high = 0.0f;
 };
-
-bool InBlitRange(std::int32_t value) {
-  return value >= 0 &&
-         value <= static_cast<std::int32_t>(kMaxSceneSurfaceDimension);
-}
-
-bool InBlitRange(const ScenePixelRect& rect) {
-  return InBlitRange(rect.left) && InBlitRange(rect.top) &&
-         InBlitRange(rect.right) && InBlitRange(rect.bottom);
-}
-
-// Whether a rect of edges in 0 to 2^14 lies inside the surface's guest size.
-bool InsideGuestSurface(const SceneFrameSurface& surface,
-                        const ScenePixelRect& rect) {
-  return std::int64_t{rect.right} <= std::int64_t{surface.guest_width} &&
-         std::int64_t{rect.bottom} <= std::int64_t{surface.guest_height};
-}
-
-// The shape refusal of a rect, inverted before empty, or false.
-bool MisShapen(const ScenePixelRect& rect, SceneFrameRefusal& cause) {
-  if (rect.left > rect.right || rect.top > rect.bottom) {
-    cause = SceneFrameRefusal::kInvertedRect;
-    return true;
-  }
-  if (rect.left == rect.right || rect.top == rect.bottom) {
-    cause = SceneFrameRefusal::kEmptyRect;
-    return true;
-  }
-  return false;
-}
 
 // Bounds: sl, sw, dl, dw, sp, sq, dp, dq are at most 2^14, and E is the
 // PixelCenter image of dl or dl + dw, so |E dq - e dp| <= dq / 2 for that
@@ -61,17 +32,18 @@ bool MisShapen(const ScenePixelRect& rect, SceneFrameRefusal& cause) {
 // numerator stays below 2^14 (2^42 + 2^42 + 2^27) < 2^58 in magnitude, the
 // denominator at most 2^42: both within what NearestFloat() takes, and the
 // position is rounded once, from the exact quotient to the float.
-bool MapBlitAxis(std::uint32_t sp, std::uint32_t sq, std::int32_t sl,
-                 std::int32_t sr, std::uint32_t dp, std::uint32_t dq,
-                 std::int32_t dl, std::int32_t dr, BlitAxis& axis) {
-  axis.dest_low = internal::MapSceneEdgeWide(dl, dq, dp, kRounding);
-  axis.dest_high = internal::MapSceneEdgeWide(dr, dq, dp, kRounding);
+bool MapBlitAxis(const internal::SceneMappingAxis& request, BlitEdges& axis) {
+  const internal::SceneAxisSpan& dest = request.dest;
+  axis.dest_low = internal::MapSceneEdgeWide(
+      static_cast<std::int32_t>(dest.low), dest.guest, dest.host, kRounding);
+  axis.dest_high = internal::MapSceneEdgeWide(
+      static_cast<std::int32_t>(dest.high), dest.guest, dest.host, kRounding);
   if (axis.dest_low >= axis.dest_high) {
     return false;
   }
   const auto position = [&](std::int64_t edge) {
     const internal::SceneBlitPosition exact =
-        internal::SceneBlitSourcePosition(sp, sq, sl, sr, dp, dq, dl, dr, edge);
+        internal::SceneBlitSourcePosition(request, edge);
     return internal::NearestFloat(exact.numerator, exact.denominator);
   };
   axis.source_low = position(axis.dest_low);
@@ -87,6 +59,7 @@ std::optional<SceneFrameBlit> MapBlit(const SceneSurfaceMapping& source_frame,
                                       const SceneFrameSurface* dest_surface,
                                       const ScenePixelRect& dest_rect,
                                       SceneFrameRefusal* why) {
+  using internal::SceneAxisName;
   using internal::SceneFrameRefuse;
   if (!ValidSceneSurfaceMapping(source_frame) ||
       !ValidSceneSurfaceMapping(dest_frame)) {
@@ -98,39 +71,41 @@ std::optional<SceneFrameBlit> MapBlit(const SceneSurfaceMapping& source_frame,
        !internal::SceneSurfaceOfFrame(dest_frame, *dest_surface))) {
     return SceneFrameRefuse(why, SceneFrameRefusal::kForeignSurface);
   }
-  SceneFrameRefusal cause{};
-  if (MisShapen(source_rect, cause) || MisShapen(dest_rect, cause)) {
-    return SceneFrameRefuse(why, cause);
+  const internal::SceneMappingAxis x =
+      internal::SceneBlitAxis(SceneAxisName::kX, source_frame, source_surface,
+                              source_rect, dest_frame, dest_surface, dest_rect);
+  const internal::SceneMappingAxis y =
+      internal::SceneBlitAxis(SceneAxisName::kY, source_frame, source_surface,
+                              source_rect, dest_frame, dest_surface, dest_rect);
+  if (const auto shape = internal::SceneRectShapeRefusal(x.source, y.source)) {
+    return SceneFrameRefuse(why, *shape);
   }
-  if (!InBlitRange(source_rect) || !InBlitRange(dest_rect) ||
-      (source_surface != nullptr &&
-       !InsideGuestSurface(*source_surface, source_rect)) ||
-      (dest_surface != nullptr &&
-       !InsideGuestSurface(*dest_surface, dest_rect))) {
+  if (const auto shape = internal::SceneRectShapeRefusal(x.dest, y.dest)) {
+    return SceneFrameRefuse(why, *shape);
+  }
+  // Both rects are non-empty, so inside 0 to their bounds every edge lies
+  // in 0 to kMaxSceneSurfaceDimension.
+  if (!internal::SceneSpanInside(x.source) ||
+      !internal::SceneSpanInside(y.source) ||
+      !internal::SceneSpanInside(x.dest) ||
+      !internal::SceneSpanInside(y.dest)) {
     return SceneFrameRefuse(why, SceneFrameRefusal::kOutsideSurface);
   }
-  BlitAxis x;
-  BlitAxis y;
-  if (!MapBlitAxis(source_frame.host_width, source_frame.guest_width,
-                   source_rect.left, source_rect.right, dest_frame.host_width,
-                   dest_frame.guest_width, dest_rect.left, dest_rect.right,
-                   x) ||
-      !MapBlitAxis(source_frame.host_height, source_frame.guest_height,
-                   source_rect.top, source_rect.bottom, dest_frame.host_height,
-                   dest_frame.guest_height, dest_rect.top, dest_rect.bottom,
-                   y)) {
+  BlitEdges columns;
+  BlitEdges rows;
+  if (!MapBlitAxis(x, columns) || !MapBlitAxis(y, rows)) {
     return SceneFrameRefuse(why, SceneFrameRefusal::kCollapses);
   }
   // Guest edges of at most 2^14 at a ratio of at most 2^14 fit 32 bits.
   return SceneFrameBlit{
-      .dest = {.left = static_cast<std::int32_t>(x.dest_low),
-               .top = static_cast<std::int32_t>(y.dest_low),
-               .right = static_cast<std::int32_t>(x.dest_high),
-               .bottom = static_cast<std::int32_t>(y.dest_high)},
-      .source_left = x.source_low,
-      .source_top = y.source_low,
-      .source_right = x.source_high,
-      .source_bottom = y.source_high};
+      .dest = {.left = static_cast<std::int32_t>(columns.dest_low),
+               .top = static_cast<std::int32_t>(rows.dest_low),
+               .right = static_cast<std::int32_t>(columns.dest_high),
+               .bottom = static_cast<std::int32_t>(rows.dest_high)},
+      .source_left = columns.source_low,
+      .source_top = rows.source_low,
+      .source_right = columns.source_high,
+      .source_bottom = rows.source_high};
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <d3d12.h>
 
 #include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution {
@@ -61,8 +62,7 @@ inline std::optional<D3D12_VIEWPORT> MapSceneFrameD3D12Viewport(
                       double{host->x} + double{host->width} <= max_bound &&
                       double{host->y} + double{host->height} <= max_bound;
   if (viewport.height < 0.0f || !inside) {
-    if (why != nullptr) *why = SceneFrameRefusal::kNotInApi;
-    return std::nullopt;
+    return internal::SceneFrameRefuse(why, SceneFrameRefusal::kNotInApi);
   }
   return D3D12_VIEWPORT{host->x,      host->y,         host->width,
                         host->height, host->min_depth, host->max_depth};

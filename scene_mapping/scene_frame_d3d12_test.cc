@@ -13,6 +13,8 @@
 
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
+#include "testing/mapping_records.h"
+#include "testing/scene_frame_kit.h"
 
 namespace scene_resolution {
 
@@ -23,25 +25,18 @@ static void PrintTo(SceneFrameRefusal why, std::ostream* out) {
 
 namespace {
 
-// 1280 x 720 drawn at 853 x 480, its colour target and the depth buffer the
-// guest padded to 736 rows; and a frame at 1:1 whose viewports can reach
-// D3D12's viewport bounds.
-constexpr SceneSurfaceMapping kFrame{1280, 720, 853, 480};
-constexpr SceneFrameSurface kColour{1280, 720, 853, 480};
-constexpr SceneFrameSurface kDepth{1280, 736, 853, 491};
+using test::kColour;
+using test::kDepth;
+using test::kFrame;
+using test::kNeverStoredByD3D12Adapter;
+using test::R;
+
+// A frame at 1:1 whose viewports can reach D3D12's viewport bounds.
 constexpr SceneSurfaceMapping kIdentity{16384, 16384, 16384, 16384};
 constexpr SceneSurfaceMapping kInvalid{1280, 720, 0, 480};
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Stands for "no cause stored": no function ever stores it here.
-constexpr SceneFrameRefusal kUntouched = SceneFrameRefusal::kNotWholePixels;
-
-ScenePixelRect R(std::int32_t left, std::int32_t top, std::int32_t right,
-                 std::int32_t bottom) {
-  return {.left = left, .top = top, .right = right, .bottom = bottom};
-}
 
 std::string Name(SceneFrameRefusal why) {
   return std::string(SceneFrameRefusalText(why));
@@ -142,14 +137,14 @@ TEST(MapSceneFrameD3D12Viewport, GivesTheSnappedViewportOrRefusesWithNotInApi) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByD3D12Adapter;
     const std::optional<D3D12_VIEWPORT> got =
         MapSceneFrameD3D12Viewport(row.frame, row.viewport, &why);
     ASSERT_TRUE(MapSceneFrameViewport(row.frame, row.viewport).has_value());
     if (row.want.has_value()) {
       ASSERT_TRUE(got.has_value()) << Name(why);
       EXPECT_EQ(Bits(*got), *row.want) << Describe(got);
-      EXPECT_EQ(why, kUntouched);
+      EXPECT_EQ(why, kNeverStoredByD3D12Adapter);
     } else {
       EXPECT_FALSE(got.has_value()) << Describe(got);
       EXPECT_EQ(why, SceneFrameRefusal::kNotInApi) << Name(why);
@@ -221,9 +216,9 @@ TEST(MapSceneFrameD3D12Viewport, RefusesWhatTheFrameRefusesWithItsCause) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal frame_why = kUntouched;
+    SceneFrameRefusal frame_why = kNeverStoredByD3D12Adapter;
     EXPECT_FALSE(MapSceneFrameViewport(row.frame, row.viewport, &frame_why));
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByD3D12Adapter;
     EXPECT_FALSE(MapSceneFrameD3D12Viewport(row.frame, row.viewport, &why));
     EXPECT_FALSE(MapSceneFrameD3D12Viewport(row.frame, row.viewport));
     EXPECT_EQ(why, frame_why) << Name(why) << " against " << Name(frame_why);
@@ -254,7 +249,7 @@ TEST(MapSceneFrameD3D12Scissor, GivesTheFramesScissorEdgeByEdge) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByD3D12Adapter;
     const std::optional<D3D12_RECT> got =
         MapSceneFrameD3D12Scissor(kFrame, row.surface, row.rect, &why);
     ASSERT_TRUE(got.has_value()) << Name(why);
@@ -262,7 +257,7 @@ TEST(MapSceneFrameD3D12Scissor, GivesTheFramesScissorEdgeByEdge) {
     EXPECT_EQ(got->top, row.want.top);
     EXPECT_EQ(got->right, row.want.right);
     EXPECT_EQ(got->bottom, row.want.bottom);
-    EXPECT_EQ(why, kUntouched);
+    EXPECT_EQ(why, kNeverStoredByD3D12Adapter);
   }
 }
 
@@ -288,10 +283,10 @@ TEST(MapSceneFrameD3D12Scissor, RefusesWhatTheFrameRefusesWithItsCause) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal frame_why = kUntouched;
+    SceneFrameRefusal frame_why = kNeverStoredByD3D12Adapter;
     EXPECT_FALSE(
         MapSceneFrameScissor(row.frame, row.surface, row.rect, &frame_why));
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByD3D12Adapter;
     EXPECT_FALSE(
         MapSceneFrameD3D12Scissor(row.frame, row.surface, row.rect, &why));
     EXPECT_FALSE(MapSceneFrameD3D12Scissor(row.frame, row.surface, row.rect));
@@ -346,11 +341,11 @@ TEST(PlanSceneFrameD3D12Copy, GivesThePlanAsCopyTextureRegionArguments) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByD3D12Adapter;
     const std::optional<SceneFrameD3D12Copy> got = PlanSceneFrameD3D12Copy(
         kFrame, row.source, row.dest, row.rect, row.dest_x, row.dest_y, &why);
     EXPECT_EQ(got, row.want) << Describe(got) << " want " << Describe(row.want);
-    EXPECT_EQ(why, kUntouched);
+    EXPECT_EQ(why, kNeverStoredByD3D12Adapter);
   }
 }
 
@@ -409,10 +404,10 @@ TEST(PlanSceneFrameD3D12Copy, RefusesWhatTheFrameRefusesWithItsCause) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal frame_why = kUntouched;
+    SceneFrameRefusal frame_why = kNeverStoredByD3D12Adapter;
     EXPECT_FALSE(PlanSceneFrameCopy(row.frame, row.source, row.dest, row.rect,
                                     row.dest_x, row.dest_y, &frame_why));
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByD3D12Adapter;
     EXPECT_FALSE(PlanSceneFrameD3D12Copy(row.frame, row.source, row.dest,
                                          row.rect, row.dest_x, row.dest_y,
                                          &why));

@@ -19,23 +19,21 @@
 #include "scene_mapping/scene_mapping.h"
 #include "testing/mapping_records.h"
 #include "testing/random.h"
+#include "testing/scene_frame_kit.h"
 #include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
 namespace {
 
+using test::kColour;
+using test::kDepth;
+using test::kFrame;
+using test::kHalf;
 using test::kInt32Max;
 using test::kInt32Min;
 using test::Plan;
 using test::R;
 
-// The frame of every table: 1280 x 720 drawn at 853 x 480, ratio 2/3, and
-// its three surfaces: the colour target, a depth buffer padded to 736 rows
-// and a half-size bloom target.
-constexpr SceneSurfaceMapping kFrame{1280, 720, 853, 480};
-constexpr SceneFrameSurface kColour{1280, 720, 853, 480};
-constexpr SceneFrameSurface kDepth{1280, 736, 853, 491};
-constexpr SceneFrameSurface kHalf{640, 360, 426, 240};
 // Last frame of a dynamic resolution, at 1079 x 607.
 constexpr SceneSurfaceMapping kLastFrame{1280, 720, 1079, 607};
 
@@ -610,16 +608,14 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
     const std::uint32_t guest_height =
         test::RandomDimension(random, test::Dimensions::kSometimesInvalid);
-    ASSERT_EQ(MapSceneFrameSurface(frame, guest_width, guest_height),
-              test::FrameSurface(frame, guest_width, guest_height))
-        << test::Describe(frame) << " " << guest_width << "x" << guest_height;
-    SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
-    ASSERT_EQ(
-        test::WhyDisagrees(
-            MapSceneFrameSurface(frame, guest_width, guest_height, &why)
-                .has_value(),
-            why, test::FrameSurfaceRefusals(frame, guest_width, guest_height)),
-        std::nullopt)
+    ASSERT_EQ(test::DisagreementWithModel(
+                  [&](SceneFrameRefusal* why) {
+                    return MapSceneFrameSurface(frame, guest_width,
+                                                guest_height, why);
+                  },
+                  test::FrameSurface(frame, guest_width, guest_height),
+                  test::FrameSurfaceRefusals(frame, guest_width, guest_height)),
+              std::nullopt)
         << test::Describe(frame) << " " << guest_width << "x" << guest_height;
 
     const SceneFrameSurface source = RandomSurface(random, frame);
@@ -633,11 +629,12 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
              << test::Describe(dest) << ", rect " << test::Describe(rect);
     };
     const auto scissor = MapSceneFrameScissor(frame, source, rect);
-    ASSERT_EQ(scissor, test::FrameScissor(frame, source, rect)) << trace();
-    why = SceneFrameRefusal::kNotInApi;
-    ASSERT_EQ(test::WhyDisagrees(
-                  MapSceneFrameScissor(frame, source, rect, &why).has_value(),
-                  why, test::FrameScissorRefusals(frame, source, rect)),
+    ASSERT_EQ(test::DisagreementWithModel(
+                  [&](SceneFrameRefusal* why) {
+                    return MapSceneFrameScissor(frame, source, rect, why);
+                  },
+                  test::FrameScissor(frame, source, rect),
+                  test::FrameScissorRefusals(frame, source, rect)),
               std::nullopt)
         << trace();
     if (scissor && scissor->left < scissor->right &&
@@ -650,15 +647,13 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         random, dest.guest_height, std::int64_t{rect.bottom} - rect.top);
     const auto plan =
         PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y);
-    ASSERT_EQ(plan,
-              test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y))
-        << trace() << " to (" << dest_x << ", " << dest_y << ")";
-    why = SceneFrameRefusal::kNotInApi;
     ASSERT_EQ(
-        test::WhyDisagrees(
-            PlanSceneFrameCopy(frame, source, dest, rect, dest_x, dest_y, &why)
-                .has_value(),
-            why,
+        test::DisagreementWithModel(
+            [&](SceneFrameRefusal* why) {
+              return PlanSceneFrameCopy(frame, source, dest, rect, dest_x,
+                                        dest_y, why);
+            },
+            test::FrameCopyPlan(frame, source, dest, rect, dest_x, dest_y),
             test::FrameCopyRefusals(frame, source, dest, rect, dest_x, dest_y)),
         std::nullopt)
         << trace() << " to (" << dest_x << ", " << dest_y << ")";
@@ -668,39 +663,38 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         random.OneIn(2) ? frame : RandomFrame(random);
     const ScenePixelRect dest_rect =
         RandomRect(random, dest.guest_width, dest.guest_height);
+    const auto onto = [&] {
+      return testing::Message()
+             << trace() << " onto " << test::Describe(dest_frame) << " "
+             << test::Describe(dest_rect);
+    };
     const auto blit = MapSceneFrameBlit(frame, rect, dest_frame, dest_rect);
-    ASSERT_TRUE(test::SameBits(
-        blit, test::FrameBlit(frame, rect, dest_frame, dest_rect)))
-        << trace() << " onto " << test::Describe(dest_frame) << " "
-        << test::Describe(dest_rect) << ": " << test::Describe(blit);
+    ASSERT_EQ(
+        test::DisagreementWithModel(
+            [&](SceneFrameRefusal* why) {
+              return MapSceneFrameBlit(frame, rect, dest_frame, dest_rect, why);
+            },
+            test::FrameBlit(frame, rect, dest_frame, dest_rect),
+            test::FrameBlitRefusals(frame, nullptr, rect, dest_frame, nullptr,
+                                    dest_rect)),
+        std::nullopt)
+        << onto();
     blits += blit ? 1 : 0;
-    why = SceneFrameRefusal::kNotInApi;
-    ASSERT_EQ(test::WhyDisagrees(
-                  MapSceneFrameBlit(frame, rect, dest_frame, dest_rect, &why)
-                      .has_value(),
-                  why,
-                  test::FrameBlitRefusals(frame, nullptr, rect, dest_frame,
-                                          nullptr, dest_rect)),
-              std::nullopt)
-        << trace() << " onto " << test::Describe(dest_frame) << " "
-        << test::Describe(dest_rect);
     // Between surfaces: the source surface and `dest`, whose frame may be
     // another one's.
-    why = SceneFrameRefusal::kNotInApi;
-    const auto surface_blit = MapSceneFrameBlit(frame, source, rect, dest_frame,
-                                                dest, dest_rect, &why);
-    ASSERT_TRUE(test::SameBits(
-        surface_blit,
-        test::FrameBlit(frame, source, rect, dest_frame, dest, dest_rect)))
-        << trace() << " onto " << test::Describe(dest_frame) << " "
-        << test::Describe(dest_rect) << ": " << test::Describe(surface_blit);
-    ASSERT_EQ(test::WhyDisagrees(
-                  surface_blit.has_value(), why,
-                  test::FrameBlitRefusals(frame, &source, rect, dest_frame,
-                                          &dest, dest_rect)),
-              std::nullopt)
-        << trace() << " onto " << test::Describe(dest_frame) << " "
-        << test::Describe(dest_rect);
+    const auto surface_blit =
+        MapSceneFrameBlit(frame, source, rect, dest_frame, dest, dest_rect);
+    ASSERT_EQ(
+        test::DisagreementWithModel(
+            [&](SceneFrameRefusal* why) {
+              return MapSceneFrameBlit(frame, source, rect, dest_frame, dest,
+                                       dest_rect, why);
+            },
+            test::FrameBlit(frame, source, rect, dest_frame, dest, dest_rect),
+            test::FrameBlitRefusals(frame, &source, rect, dest_frame, &dest,
+                                    dest_rect)),
+        std::nullopt)
+        << onto();
     surface_blits += surface_blit ? 1 : 0;
     if (surface_blit) {
       // Each source position within half a destination host pixel, in
@@ -789,12 +783,11 @@ TEST(MapSceneFrameViewport, MatchesTheReferenceOnRandomViewports) {
         RandomDepth(random),
         RandomDepth(random)};
     const auto got = MapSceneFrameViewport(frame, viewport);
-    ASSERT_TRUE(test::SameBits(got, test::FrameViewport(frame, viewport)))
-        << test::Describe(frame) << " " << test::Describe(viewport) << ": "
-        << test::Describe(got);
-    SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
-    ASSERT_EQ(test::WhyDisagrees(
-                  MapSceneFrameViewport(frame, viewport, &why).has_value(), why,
+    ASSERT_EQ(test::DisagreementWithModel(
+                  [&](SceneFrameRefusal* why) {
+                    return MapSceneFrameViewport(frame, viewport, why);
+                  },
+                  test::FrameViewport(frame, viewport),
                   test::FrameViewportRefusals(frame, viewport)),
               std::nullopt)
         << test::Describe(frame) << " " << test::Describe(viewport);
@@ -814,11 +807,10 @@ namespace {
 using test::R;
 using Why = SceneFrameRefusal;
 
-// No frame function gives kNotInApi: a `why` that still holds it after a
-// call was left untouched.
-constexpr Why kUntouched = Why::kNotInApi;
+using test::kNeverStoredByFrameFunctions;
 
-// One refusal row: what the call must store, or kUntouched for a success.
+// One refusal row: what the call must store, or kNeverStoredByFrameFunctions
+// for a success.
 struct WhyRow {
   const char* name;
   Why want;
@@ -832,7 +824,7 @@ TEST(MapSceneFrameSurface, StoresTheFirstCauseThatApplies) {
     std::uint32_t guest_height;
   };
   const Row rows[] = {
-      {{"a surface", kUntouched}, kFrame, 1280, 736},
+      {{"a surface", kNeverStoredByFrameFunctions}, kFrame, 1280, 736},
       {{"invalid frame", Why::kInvalidFrame}, {1280, 720, 0, 480}, 1280, 720},
       {{"guest width 0", Why::kGuestSizeOutOfRange}, kFrame, 0, 720},
       {{"guest height above the limit", Why::kGuestSizeOutOfRange},
@@ -858,10 +850,10 @@ TEST(MapSceneFrameSurface, StoresTheFirstCauseThatApplies) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.row.name);
-    Why why = kUntouched;
+    Why why = kNeverStoredByFrameFunctions;
     const auto got = MapSceneFrameSurface(row.frame, row.guest_width,
                                           row.guest_height, &why);
-    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(got.has_value(), row.row.want == kNeverStoredByFrameFunctions);
     EXPECT_EQ(why, row.row.want) << test::Describe(why);
     // The same answer without `why`.
     EXPECT_EQ(got, MapSceneFrameSurface(row.frame, row.guest_width,
@@ -877,8 +869,14 @@ TEST(MapSceneFrameScissor, StoresTheFirstCauseThatApplies) {
     ScenePixelRect rect;
   };
   const Row rows[] = {
-      {{"a scissor", kUntouched}, kFrame, kDepth, R(0, 700, 1280, 736)},
-      {{"an empty scissor", kUntouched}, kFrame, kColour, R(1, 1, 2, 2)},
+      {{"a scissor", kNeverStoredByFrameFunctions},
+       kFrame,
+       kDepth,
+       R(0, 700, 1280, 736)},
+      {{"an empty scissor", kNeverStoredByFrameFunctions},
+       kFrame,
+       kColour,
+       R(1, 1, 2, 2)},
       {{"invalid frame", Why::kInvalidFrame},
        {1280, 720, 853, 0},
        kColour,
@@ -903,10 +901,10 @@ TEST(MapSceneFrameScissor, StoresTheFirstCauseThatApplies) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.row.name);
-    Why why = kUntouched;
+    Why why = kNeverStoredByFrameFunctions;
     const auto got =
         MapSceneFrameScissor(row.frame, row.surface, row.rect, &why);
-    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(got.has_value(), row.row.want == kNeverStoredByFrameFunctions);
     EXPECT_EQ(why, row.row.want) << test::Describe(why);
     EXPECT_EQ(got, MapSceneFrameScissor(row.frame, row.surface, row.rect));
   }
@@ -919,8 +917,12 @@ TEST(MapSceneFrameViewport, StoresTheFirstCauseThatApplies) {
     SceneViewport viewport;
   };
   const Row rows[] = {
-      {{"upright", kUntouched}, kFrame, {0, 0, 1280, 720, 0, 1}},
-      {{"flipped, reversed", kUntouched}, kFrame, {0, 720, 1280, -720, 1, 0}},
+      {{"upright", kNeverStoredByFrameFunctions},
+       kFrame,
+       {0, 0, 1280, 720, 0, 1}},
+      {{"flipped, reversed", kNeverStoredByFrameFunctions},
+       kFrame,
+       {0, 720, 1280, -720, 1, 0}},
       {{"invalid frame", Why::kInvalidFrame},
        {1280, 720, 0, 480},
        {0, 0, 1280, 720, 0, 1}},
@@ -967,9 +969,9 @@ TEST(MapSceneFrameViewport, StoresTheFirstCauseThatApplies) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.row.name);
-    Why why = kUntouched;
+    Why why = kNeverStoredByFrameFunctions;
     const auto got = MapSceneFrameViewport(row.frame, row.viewport, &why);
-    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(got.has_value(), row.row.want == kNeverStoredByFrameFunctions);
     EXPECT_EQ(why, row.row.want) << test::Describe(why);
     EXPECT_TRUE(
         test::SameBits(got, MapSceneFrameViewport(row.frame, row.viewport)));
@@ -988,7 +990,7 @@ TEST(PlanSceneFrameCopy, StoresTheFirstCauseThatApplies) {
     std::int32_t dest_y;
   };
   const Row rows[] = {
-      {{"a copy", kUntouched},
+      {{"a copy", kNeverStoredByFrameFunctions},
        kFrame,
        kColour,
        kDepth,
@@ -1132,10 +1134,10 @@ TEST(PlanSceneFrameCopy, StoresTheFirstCauseThatApplies) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.row.name);
-    Why why = kUntouched;
+    Why why = kNeverStoredByFrameFunctions;
     const auto got = PlanSceneFrameCopy(row.frame, row.source, row.dest,
                                         row.rect, row.dest_x, row.dest_y, &why);
-    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(got.has_value(), row.row.want == kNeverStoredByFrameFunctions);
     EXPECT_EQ(why, row.row.want) << test::Describe(why);
     EXPECT_EQ(got, PlanSceneFrameCopy(row.frame, row.source, row.dest, row.rect,
                                       row.dest_x, row.dest_y));
@@ -1168,14 +1170,14 @@ TEST(MapSceneFrameBlit, StoresTheFirstCauseThatApplies) {
   };
   const SceneFrameSurface last_colour{1280, 720, 1079, 607};
   const Row rows[] = {
-      {{"a blit", kUntouched},
+      {{"a blit", kNeverStoredByFrameFunctions},
        kFrame,
        {},
        R(0, 0, 1280, 720),
        kFrame,
        {},
        R(0, 0, 640, 360)},
-      {{"a blit between surfaces", kUntouched},
+      {{"a blit between surfaces", kNeverStoredByFrameFunctions},
        kLastFrame,
        last_colour,
        R(0, 0, 1280, 720),
@@ -1319,7 +1321,7 @@ TEST(MapSceneFrameBlit, StoresTheFirstCauseThatApplies) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.row.name);
-    Why why = kUntouched;
+    Why why = kNeverStoredByFrameFunctions;
     std::optional<SceneFrameBlit> got;
     std::optional<SceneFrameBlit> without_why;
     if (row.source_surface && row.dest_surface) {
@@ -1335,7 +1337,7 @@ TEST(MapSceneFrameBlit, StoresTheFirstCauseThatApplies) {
       without_why = MapSceneFrameBlit(row.source_frame, row.source_rect,
                                       row.dest_frame, row.dest_rect);
     }
-    EXPECT_EQ(got.has_value(), row.row.want == kUntouched);
+    EXPECT_EQ(got.has_value(), row.row.want == kNeverStoredByFrameFunctions);
     EXPECT_EQ(why, row.row.want) << test::Describe(why);
     EXPECT_TRUE(test::SameBits(got, without_why));
     const test::Refusals causes = test::FrameBlitRefusals(
@@ -1485,12 +1487,6 @@ std::int64_t ShiftedCopyBound(std::uint32_t host, std::uint32_t guest) {
   return (q - 1 + p - 1) / p;
 }
 
-// The guest pixel whose span holds the centre of host pixel h, at the
-// frame's ratio host / guest: floor((2h + 1) guest / (2 host)).
-std::int64_t Owner(std::int64_t h, std::uint32_t host, std::uint32_t guest) {
-  return (2 * h + 1) * guest / (2 * std::int64_t{host});
-}
-
 // The largest distance, in guest pixels on one axis, between the guest
 // pixel a planned copy shows in each footprint pixel and the one the guest
 // copy puts there. `near` is the guest rect's near edge, `dest` its
@@ -1503,8 +1499,10 @@ std::int64_t LargestDistance(std::int32_t near, std::int32_t dest,
   std::int64_t largest = 0;
   const std::int64_t shift = std::int64_t{dest} - near;
   for (std::int64_t h = dest_host; h < dest_host + extent; ++h) {
-    const std::int64_t shown = Owner(h - dest_host + source_host, host, guest);
-    const std::int64_t moved = Owner(h, host, guest) - shift;
+    const std::int64_t shown = test::GuestPixelOwningHostPixel(
+        h - dest_host + source_host, host, guest);
+    const std::int64_t moved =
+        test::GuestPixelOwningHostPixel(h, host, guest) - shift;
     largest = std::max(largest, std::abs(shown - moved));
   }
   return largest;

@@ -15,13 +15,14 @@ namespace scene_resolution {
 std::optional<SceneViewport> MapSceneFrameViewport(
     const SceneSurfaceMapping& frame, SceneViewport viewport,
     SceneFrameRefusal* why) {
-  ScenePixelRect host;
-  SceneFrameRefusal cause{};
-  if (!internal::SnapSceneViewportEdges(
+  const std::optional<ScenePixelRect> snapped =
+      internal::SnapSceneViewportEdges(
           frame, viewport, internal::SceneViewportForms::kFlippedOrReversed,
-          host, cause)) {
-    return internal::SceneFrameRefuse(why, cause);
+          why);
+  if (!snapped) {
+    return std::nullopt;
   }
+  const ScenePixelRect& host = *snapped;
   // Upright, y is the top edge; flipped, the bottom one, and the height
   // runs upward from it.
   const bool flipped = viewport.height < 0.0f;

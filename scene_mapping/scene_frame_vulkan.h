@@ -22,6 +22,7 @@
 #include <vulkan/vulkan_core.h>
 
 #include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution {
@@ -95,18 +96,6 @@ inline std::optional<VkImageCopy> PlanSceneFrameVkImageCopy(
   return region;
 }
 
-namespace internal {
-
-// The source host edge that MapSceneFrameBlit() sends destination host edge
-// `edge` to, when that exact rational is an integer; nothing otherwise.
-inline std::optional<std::int64_t> WholeSceneBlitSourceEdge(
-    const SceneBlitPosition& position) {
-  if (position.numerator % position.denominator != 0) return std::nullopt;
-  return position.numerator / position.denominator;
-}
-
-}  // namespace internal
-
 // MapSceneFrameVkImageBlit()
 //
 // MapSceneFrameBlit(source_frame, source_surface, source_rect, dest_frame,
@@ -141,30 +130,28 @@ inline std::optional<VkImageBlit> MapSceneFrameVkImageBlit(
       MapSceneFrameBlit(source_frame, source_surface, source_rect, dest_frame,
                         dest_surface, dest_rect, why);
   if (!blit) return std::nullopt;
-  const auto column = [&](std::int32_t edge) {
-    return internal::WholeSceneBlitSourceEdge(internal::SceneBlitSourcePosition(
-        source_frame.host_width, source_frame.guest_width, source_rect.left,
-        source_rect.right, dest_frame.host_width, dest_frame.guest_width,
-        dest_rect.left, dest_rect.right, edge));
+  using internal::SceneAxisName;
+  const internal::SceneMappingAxis x = internal::SceneBlitAxis(
+      SceneAxisName::kX, source_frame, &source_surface, source_rect, dest_frame,
+      &dest_surface, dest_rect);
+  const internal::SceneMappingAxis y = internal::SceneBlitAxis(
+      SceneAxisName::kY, source_frame, &source_surface, source_rect, dest_frame,
+      &dest_surface, dest_rect);
+  const auto whole = [](const internal::SceneMappingAxis& axis,
+                        std::int32_t edge) {
+    return internal::WholeSceneBlitSourceEdge(
+        internal::SceneBlitSourcePosition(axis, edge));
   };
-  const auto row = [&](std::int32_t edge) {
-    return internal::WholeSceneBlitSourceEdge(internal::SceneBlitSourcePosition(
-        source_frame.host_height, source_frame.guest_height, source_rect.top,
-        source_rect.bottom, dest_frame.host_height, dest_frame.guest_height,
-        dest_rect.top, dest_rect.bottom, edge));
-  };
-  const std::optional<std::int64_t> left = column(blit->dest.left);
-  const std::optional<std::int64_t> right = column(blit->dest.right);
-  const std::optional<std::int64_t> top = row(blit->dest.top);
-  const std::optional<std::int64_t> bottom = row(blit->dest.bottom);
+  const std::optional<std::int64_t> left = whole(x, blit->dest.left);
+  const std::optional<std::int64_t> right = whole(x, blit->dest.right);
+  const std::optional<std::int64_t> top = whole(y, blit->dest.top);
+  const std::optional<std::int64_t> bottom = whole(y, blit->dest.bottom);
   if (!left || !right || !top || !bottom) {
-    if (why != nullptr) *why = SceneFrameRefusal::kNotWholePixels;
-    return std::nullopt;
+    return internal::SceneFrameRefuse(why, SceneFrameRefusal::kNotWholePixels);
   }
   if (*left < 0 || *top < 0 || *right > source_surface.host_width ||
       *bottom > source_surface.host_height) {
-    if (why != nullptr) *why = SceneFrameRefusal::kOutsideSurface;
-    return std::nullopt;
+    return internal::SceneFrameRefuse(why, SceneFrameRefusal::kOutsideSurface);
   }
   // The scale is positive, so left < right and top < bottom, all four now in
   // 0 to 2^14.

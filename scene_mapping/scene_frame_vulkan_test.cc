@@ -16,18 +16,19 @@
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 #include "testing/mapping_records.h"
+#include "testing/scene_frame_kit.h"
 
 namespace scene_resolution {
 namespace {
 
+using test::kColour;
+using test::kDepth;
+using test::kFrame;
+using test::kHalf;
+using test::kNeverStoredByVulkanAdapter;
 using test::R;
 
-// A frame at 853 x 480 and its colour target, padded depth buffer and half-size
-// target; a frame at 1/2 and its colour and half-size targets.
-constexpr SceneSurfaceMapping kFrame{1280, 720, 853, 480};
-constexpr SceneFrameSurface kColour{1280, 720, 853, 480};
-constexpr SceneFrameSurface kDepth{1280, 736, 853, 491};
-constexpr SceneFrameSurface kHalf{640, 360, 426, 240};
+// A frame at 1/2 and its colour and half-size targets.
 constexpr SceneSurfaceMapping kHalfFrame{1280, 720, 640, 360};
 constexpr SceneFrameSurface kHalfColour{1280, 720, 640, 360};
 constexpr SceneFrameSurface kHalfHalf{640, 360, 320, 180};
@@ -38,9 +39,6 @@ constexpr VkImageSubresourceLayers kSourceLayers{VK_IMAGE_ASPECT_COLOR_BIT, 1,
                                                  2, 3};
 constexpr VkImageSubresourceLayers kDestLayers{VK_IMAGE_ASPECT_DEPTH_BIT, 4, 5,
                                                3};
-
-// A cause no adapter stores, to see whether `why` was written.
-constexpr SceneFrameRefusal kUntouched = SceneFrameRefusal::kNotInApi;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -87,13 +85,13 @@ TEST(MapSceneFrameVkViewport, GivesTheFrameViewportBitForBit) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     const std::optional<VkViewport> got =
         MapSceneFrameVkViewport(kFrame, row.viewport, &why);
     const std::optional<SceneViewport> frame =
         MapSceneFrameViewport(kFrame, row.viewport);
     ASSERT_TRUE(got.has_value() && frame.has_value());
-    EXPECT_EQ(why, kUntouched);
+    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
     const float got_fields[] = {got->x,      got->y,        got->width,
                                 got->height, got->minDepth, got->maxDepth};
     const float want_fields[] = {row.want.x,        row.want.y,
@@ -138,7 +136,7 @@ TEST(MapSceneFrameVkViewport, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     EXPECT_FALSE(MapSceneFrameVkViewport(row.frame, row.viewport, &why));
     EXPECT_EQ(why, row.want) << Text(why);
     EXPECT_FALSE(MapSceneFrameVkViewport(row.frame, row.viewport));
@@ -179,11 +177,11 @@ TEST(MapSceneFrameVkScissor, GivesTheClampedHostRect) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     const std::optional<VkRect2D> got =
         MapSceneFrameVkScissor(kFrame, row.surface, row.guest, &why);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(why, kUntouched);
+    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
     EXPECT_EQ(got->offset.x, row.want.offset.x);
     EXPECT_EQ(got->offset.y, row.want.offset.y);
     EXPECT_EQ(got->extent.width, row.want.extent.width);
@@ -209,7 +207,7 @@ TEST(MapSceneFrameVkScissor, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     EXPECT_FALSE(
         MapSceneFrameVkScissor(row.frame, row.surface, row.guest, &why));
     EXPECT_EQ(why, row.want) << Text(why);
@@ -260,12 +258,12 @@ TEST(PlanSceneFrameVkImageCopy, GivesThePlanAsARegionWithDepthOne) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     const std::optional<VkImageCopy> got = PlanSceneFrameVkImageCopy(
         kFrame, row.source, row.dest, row.rect, row.dest_x, row.dest_y,
         kSourceLayers, kDestLayers, &why);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(why, kUntouched);
+    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
     ExpectSameLayers(got->srcSubresource, kSourceLayers);
     ExpectSameLayers(got->dstSubresource, kDestLayers);
     ExpectOffset(got->srcOffset, row.want_source);
@@ -304,7 +302,7 @@ TEST(PlanSceneFrameVkImageCopy, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     EXPECT_FALSE(PlanSceneFrameVkImageCopy(row.frame, row.source, kColour,
                                            row.rect, row.dest_x, row.dest_y,
                                            kSourceLayers, kDestLayers, &why));
@@ -381,11 +379,11 @@ TEST(MapSceneFrameVkImageBlit, GivesWholeSourceEdgesAndTheHostRect) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     const std::optional<VkImageBlit> got = VkBlit(row.blit, &why);
     const std::optional<SceneFrameBlit> frame = FrameBlit(row.blit);
     ASSERT_TRUE(got.has_value() && frame.has_value());
-    EXPECT_EQ(why, kUntouched);
+    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
     ExpectSameLayers(got->srcSubresource, kSourceLayers);
     ExpectSameLayers(got->dstSubresource, kDestLayers);
     for (int i = 0; i < 2; ++i) {
@@ -440,7 +438,7 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
     SCOPED_TRACE(row.name);
     // The frame layer maps each of these; Vulkan cannot take it.
     ASSERT_TRUE(FrameBlit(row.blit).has_value());
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     EXPECT_FALSE(VkBlit(row.blit, &why));
     EXPECT_EQ(why, row.want) << Text(why);
     EXPECT_FALSE(VkBlit(row.blit));
@@ -483,7 +481,7 @@ TEST(MapSceneFrameVkImageBlit, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kUntouched;
+    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
     EXPECT_FALSE(VkBlit(row.blit, &why));
     EXPECT_EQ(why, row.want) << Text(why);
     EXPECT_FALSE(VkBlit(row.blit));

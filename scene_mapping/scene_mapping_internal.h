@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 
 namespace scene_resolution::internal {
@@ -25,9 +26,8 @@ constexpr bool SceneDimensionInRange(std::uint32_t dimension) {
   return dimension >= 1 && dimension <= kMaxSceneSurfaceDimension;
 }
 
-// ValidSceneSurfaceMapping()'s rule, inline for the callers timed against
-// one that calls it: the frame's copy plan lost a tenth to that call in
-// BM_PlanSceneFrameCopy.
+// ValidSceneSurfaceMapping()'s rule, inline; scene_frame.cc says which
+// callers use it in place of the call.
 constexpr bool SceneMappingInRange(const SceneSurfaceMapping& mapping) {
   return SceneDimensionInRange(mapping.guest_width) &&
          SceneDimensionInRange(mapping.guest_height) &&
@@ -67,16 +67,6 @@ constexpr bool SceneSurfaceOfFrame(const SceneSurfaceMapping& frame,
                                    frame.guest_height, frame.host_height);
 }
 
-// Stores `cause` in `*why` when `why` is not null; returns nothing, the
-// frame functions' refusal.
-inline std::nullopt_t SceneFrameRefuse(SceneFrameRefusal* why,
-                                       SceneFrameRefusal cause) {
-  if (why != nullptr) {
-    *why = cause;
-  }
-  return std::nullopt;
-}
-
 // What MapSceneEdgeWide() returns for a refused edge: below every value a
 // 32-bit result can take, so one range check covers both refusals.
 inline constexpr std::int64_t kSceneEdgeRefused =
@@ -105,8 +95,7 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
 // to host_height, and stores the host rect in `host` when every edge is
 // mapped and the host rect is non-empty; returns whether it did, and leaves
 // `host` alone when it did not. Checks neither the mapping nor the guest
-// rect: that is MapScenePixelRect()'s part. Always inlined, as the copy
-// plan built on it is; scene_copy_plan.cc says why (BM_PlanScenePixelCopy).
+// rect: that is MapScenePixelRect()'s part. Always inlined.
 [[gnu::always_inline]] inline bool MapSceneRectEdges(
     const SceneSurfaceMapping& mapping, const ScenePixelRect& rect,
     SceneEdgeRounding rounding, ScenePixelRect& host) {
@@ -134,80 +123,85 @@ constexpr bool SceneEdgeMapped(std::int64_t wide) {
   return true;
 }
 
+// The copy of `rect` from a surface mapped at `source_mapping` onto its
+// footprint at (dest_x, dest_y) in one mapped at `dest_mapping`, on `axis`:
+// the rect's span, bounded by the source surface's guest size, and the
+// footprint's, of the rect's extent, bounded by the destination's.
+[[gnu::always_inline]] constexpr SceneMappingAxis SceneCopyAxis(
+    SceneAxisName axis, const SceneSurfaceMapping& source_mapping,
+    const SceneFrameSurface& source, const SceneSurfaceMapping& dest_mapping,
+    const SceneFrameSurface& dest, const ScenePixelRect& rect,
+    std::int32_t dest_x, std::int32_t dest_y) {
+  const SceneAxisSpan from = SceneRectSpan(axis, source_mapping, &source, rect);
+  SceneAxisSpan to = SceneRectSpan(axis, dest_mapping, &dest, rect);
+  to.low = axis == SceneAxisName::kX ? dest_x : dest_y;
+  // In 64 bits no sum can wrap.
+  to.high = to.low + (from.high - from.low);
+  return {.source = from, .dest = to};
+}
+
 // PlanSceneCopyEdges()
 //
-// Plans the one-to-one copy of `rect`, guest pixels of a source surface of
-// source_guest_width x source_guest_height mapped through `source_mapping`,
-// onto its footprint at (dest_x, dest_y) in a destination surface of
-// dest_guest_width x dest_guest_height mapped through `dest_mapping`, every
-// edge by `rounding`. Stores the plan in `plan` and returns true when the
-// rect is non-empty, the rect and the footprint lie inside their guest
-// surfaces, neither collapses on the host and both are of one host size;
-// returns false and leaves `plan` alone otherwise, storing in `*why`, when
-// `why` is not null, the first cause of kInvertedRect, kEmptyRect,
-// kOutsideSurface (the rect, then the footprint), kCollapses (the rect,
-// then the footprint) and kFootprintsDiffer that applies. Checks neither mapping
-// nor the surface sizes, which must lie in 1 to kMaxSceneSurfaceDimension.
+// Plans the one-to-one copy of the source spans onto the destination spans
+// of `x` and `y`, every edge by `rounding`. Returns the plan when the
+// source rect is non-empty, both rects lie inside their surfaces, neither
+// collapses on the host and both are of one host size; else refuses with
+// the first cause of kInvertedRect, kEmptyRect, kOutsideSurface,
+// kCollapses and kFootprintsDiffer that applies. Checks neither mapping nor
+// the surface sizes, which must lie in 1 to kMaxSceneSurfaceDimension.
 // Where a mapping maps its surface's guest size onto the host size and
-// never decreases, the plan lies inside both host surfaces. Always inlined;
-// scene_copy_plan.cc says why (BM_PlanScenePixelCopy, and
-// BM_PlanSceneFrameCopy for the frame's plan).
-[[gnu::always_inline]] inline bool PlanSceneCopyEdges(
-    const SceneSurfaceMapping& source_mapping, std::uint32_t source_guest_width,
-    std::uint32_t source_guest_height, const SceneSurfaceMapping& dest_mapping,
-    std::uint32_t dest_guest_width, std::uint32_t dest_guest_height,
-    SceneEdgeRounding rounding, const ScenePixelRect& rect, std::int32_t dest_x,
-    std::int32_t dest_y, ScenePixelCopyPlan& plan, SceneFrameRefusal* why) {
-  const auto refuse = [why](SceneFrameRefusal cause) {
-    if (why != nullptr) {
-      *why = cause;
-    }
-    return false;
+// never decreases, the plan lies inside both host surfaces. Always inlined.
+[[gnu::always_inline]] inline std::optional<ScenePixelCopyPlan>
+PlanSceneCopyEdges(const SceneMappingAxis& x, const SceneMappingAxis& y,
+                   SceneEdgeRounding rounding, SceneFrameRefusal* why) {
+  if (const auto shape = SceneRectShapeRefusal(x.source, y.source)) {
+    return SceneFrameRefuse(why, *shape);
+  }
+  // The destination spans are of the source's extent, so they are not
+  // empty either.
+  if (!SceneSpanInside(x.source) || !SceneSpanInside(y.source) ||
+      !SceneSpanInside(x.dest) || !SceneSpanInside(y.dest)) {
+    return SceneFrameRefuse(why, SceneFrameRefusal::kOutsideSurface);
+  }
+  // Every edge now lies in 0 to 2^14. What remains to refuse is a rect
+  // that collapses on the host (it is not widened) and two footprints of
+  // different sizes: each edge is rounded on its own, so one guest size at
+  // two positions can come out one host pixel apart, and such a copy would
+  // need stretching.
+  const auto edge = [rounding](const SceneAxisSpan& span, std::int64_t e) {
+    return MapSceneEdgeWide(static_cast<std::int32_t>(e), span.guest, span.host,
+                            rounding);
   };
-  if (rect.left >= rect.right || rect.top >= rect.bottom) {
-    return refuse(rect.left > rect.right || rect.top > rect.bottom
-                      ? SceneFrameRefusal::kInvertedRect
-                      : SceneFrameRefusal::kEmptyRect);
+  const std::int64_t left = edge(x.source, x.source.low);
+  const std::int64_t right = edge(x.source, x.source.high);
+  const std::int64_t top = edge(y.source, y.source.low);
+  const std::int64_t bottom = edge(y.source, y.source.high);
+  const std::int64_t dest_left = edge(x.dest, x.dest.low);
+  const std::int64_t dest_right = edge(x.dest, x.dest.high);
+  const std::int64_t dest_top = edge(y.dest, y.dest.low);
+  const std::int64_t dest_bottom = edge(y.dest, y.dest.high);
+  // Inside their surfaces every edge maps into 32 bits, and mapping never
+  // decreases: an edge left unmapped or a rect of no host area is a
+  // collapse.
+  if (!SceneEdgeMapped(left) || !SceneEdgeMapped(right) ||
+      !SceneEdgeMapped(top) || !SceneEdgeMapped(bottom) ||
+      !SceneEdgeMapped(dest_left) || !SceneEdgeMapped(dest_right) ||
+      !SceneEdgeMapped(dest_top) || !SceneEdgeMapped(dest_bottom) ||
+      left >= right || top >= bottom || dest_left >= dest_right ||
+      dest_top >= dest_bottom) {
+    return SceneFrameRefuse(why, SceneFrameRefusal::kCollapses);
   }
-  // Surface dimensions are at most 2^14, which fit 32 bits signed.
-  if (rect.left < 0 || rect.top < 0 ||
-      rect.right > static_cast<std::int32_t>(source_guest_width) ||
-      rect.bottom > static_cast<std::int32_t>(source_guest_height) ||
-      dest_x < 0 || dest_y < 0) {
-    return refuse(SceneFrameRefusal::kOutsideSurface);
+  if (right - left != dest_right - dest_left ||
+      bottom - top != dest_bottom - dest_top) {
+    return SceneFrameRefuse(why, SceneFrameRefusal::kFootprintsDiffer);
   }
-  // In 64 bits no sum can wrap; the width and height lie in 1 to 2^14.
-  const std::int64_t dest_right =
-      std::int64_t{dest_x} + (rect.right - rect.left);
-  const std::int64_t dest_bottom =
-      std::int64_t{dest_y} + (rect.bottom - rect.top);
-  if (dest_right > std::int64_t{dest_guest_width} ||
-      dest_bottom > std::int64_t{dest_guest_height}) {
-    return refuse(SceneFrameRefusal::kOutsideSurface);
-  }
-  // What remains to refuse is a rect that collapses on the host (it is not
-  // widened) and two footprints of different sizes: each edge is rounded on
-  // its own, so one guest size at two positions can come out one host pixel
-  // apart, and such a copy would need stretching.
-  const ScenePixelRect dest_rect{
-      .left = dest_x,
-      .top = dest_y,
-      .right = static_cast<std::int32_t>(dest_right),
-      .bottom = static_cast<std::int32_t>(dest_bottom)};
-  ScenePixelRect source;
-  ScenePixelRect dest;
-  // Inside their surfaces, every edge maps into 32 bits: a false from
-  // MapSceneRectEdges() is a collapse.
-  if (!MapSceneRectEdges(source_mapping, rect, rounding, source) ||
-      !MapSceneRectEdges(dest_mapping, dest_rect, rounding, dest)) {
-    return refuse(SceneFrameRefusal::kCollapses);
-  }
-  if (source.right - source.left != dest.right - dest.left ||
-      source.bottom - source.top != dest.bottom - dest.top) {
-    return refuse(SceneFrameRefusal::kFootprintsDiffer);
-  }
-  plan = {.source = source, .dest_x = dest.left, .dest_y = dest.top};
-  return true;
+  return ScenePixelCopyPlan{
+      .source = {.left = static_cast<std::int32_t>(left),
+                 .top = static_cast<std::int32_t>(top),
+                 .right = static_cast<std::int32_t>(right),
+                 .bottom = static_cast<std::int32_t>(bottom)},
+      .dest_x = static_cast<std::int32_t>(dest_left),
+      .dest_y = static_cast<std::int32_t>(dest_top)};
 }
 
 }  // namespace scene_resolution::internal

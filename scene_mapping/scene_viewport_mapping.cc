@@ -92,18 +92,17 @@ std::optional<SceneViewport> MapScenePixelViewport(
 
 std::optional<SceneViewport> MapScenePixelViewportSnapped(
     const SceneSurfaceMapping& mapping, SceneViewport viewport) {
-  ScenePixelRect host;
-  SceneFrameRefusal why{};
-  if (!internal::SnapSceneViewportEdges(
-          mapping, viewport, internal::SceneViewportForms::kUprightInOrder,
-          host, why)) {
+  const std::optional<ScenePixelRect> host = internal::SnapSceneViewportEdges(
+      mapping, viewport, internal::SceneViewportForms::kUprightInOrder,
+      nullptr);
+  if (!host) {
     return std::nullopt;
   }
   return SceneViewport{
-      .x = static_cast<float>(host.left),
-      .y = static_cast<float>(host.top),
-      .width = static_cast<float>(std::int64_t{host.right} - host.left),
-      .height = static_cast<float>(std::int64_t{host.bottom} - host.top),
+      .x = static_cast<float>(host->left),
+      .y = static_cast<float>(host->top),
+      .width = static_cast<float>(std::int64_t{host->right} - host->left),
+      .height = static_cast<float>(std::int64_t{host->bottom} - host->top),
       .min_depth = viewport.min_depth,
       .max_depth = viewport.max_depth};
 }

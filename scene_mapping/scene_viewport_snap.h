@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "scene_mapping/scene_exact_float.h"
 #include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_frame_internal.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_mapping_internal.h"
 
@@ -80,38 +82,33 @@ inline std::int64_t SnapSceneViewportEdge(float origin, float extent,
 //     32-bit range, or a host left, top, width or height (and for a
 //     negative height bottom) that is not exactly that integer as a float;
 //   - kCollapses: the width or height snaps to zero.
-// Leaves `host` alone on a refusal. Always inlined: as a call of its own
-// it made BM_MapSceneFrameViewport and BM_MapSceneFrameViewportFlipped a
-// tenth or more slower.
-[[gnu::always_inline]] inline bool SnapSceneViewportEdges(
-    const SceneSurfaceMapping& mapping, const SceneViewport& viewport,
-    SceneViewportForms forms, ScenePixelRect& host, SceneFrameRefusal& why) {
-  const auto refuse = [&why](SceneFrameRefusal cause) {
-    why = cause;
-    return false;
-  };
+// Always inlined.
+[[gnu::always_inline]] inline std::optional<ScenePixelRect>
+SnapSceneViewportEdges(const SceneSurfaceMapping& mapping,
+                       const SceneViewport& viewport, SceneViewportForms forms,
+                       SceneFrameRefusal* why) {
   if (!ValidSceneSurfaceMapping(mapping)) {
-    return refuse(SceneFrameRefusal::kInvalidFrame);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kInvalidFrame);
   }
   if (!IsFinite(viewport.x) || !IsFinite(viewport.y) ||
       !IsFinite(viewport.width) || !IsFinite(viewport.height) ||
       !IsFinite(viewport.min_depth) || !IsFinite(viewport.max_depth)) {
-    return refuse(SceneFrameRefusal::kViewportNotFinite);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kViewportNotFinite);
   }
   const bool any_form = forms == SceneViewportForms::kFlippedOrReversed;
   const bool flipped = viewport.height < 0.0f;
   if (!(viewport.width > 0.0f) ||
       !(viewport.height > 0.0f || (any_form && flipped))) {
-    return refuse(SceneFrameRefusal::kViewportEmpty);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kViewportEmpty);
   }
   const bool in_order = viewport.min_depth <= viewport.max_depth;
   if (!in_order && !any_form) {
-    return refuse(SceneFrameRefusal::kViewportOutOfRange);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kViewportOutOfRange);
   }
   const float near = in_order ? viewport.min_depth : viewport.max_depth;
   const float far = in_order ? viewport.max_depth : viewport.min_depth;
   if (!(near >= 0.0f) || !(far <= 1.0f)) {
-    return refuse(SceneFrameRefusal::kViewportOutOfRange);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kViewportOutOfRange);
   }
   // The upper vertical edge is y + height for a flipped viewport, y for an
   // upright one.
@@ -131,16 +128,15 @@ inline std::int64_t SnapSceneViewportEdge(float origin, float extent,
       !SceneEdgeMapped(top) || !SceneEdgeMapped(bottom) || !ExactFloat(left) ||
       !ExactFloat(top) || (flipped && !ExactFloat(bottom)) ||
       !ExactFloat(right - left) || !ExactFloat(bottom - top)) {
-    return refuse(SceneFrameRefusal::kViewportOutOfRange);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kViewportOutOfRange);
   }
   if (left >= right || top >= bottom) {
-    return refuse(SceneFrameRefusal::kCollapses);
+    return SceneFrameRefuse(why, SceneFrameRefusal::kCollapses);
   }
-  host = {.left = static_cast<std::int32_t>(left),
-          .top = static_cast<std::int32_t>(top),
-          .right = static_cast<std::int32_t>(right),
-          .bottom = static_cast<std::int32_t>(bottom)};
-  return true;
+  return ScenePixelRect{.left = static_cast<std::int32_t>(left),
+                        .top = static_cast<std::int32_t>(top),
+                        .right = static_cast<std::int32_t>(right),
+                        .bottom = static_cast<std::int32_t>(bottom)};
 }
 
 }  // namespace scene_resolution::internal

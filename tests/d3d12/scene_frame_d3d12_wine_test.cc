@@ -34,6 +34,7 @@
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_frame_d3d12.h"
 #include "scene_mapping/scene_mapping.h"
+#include "testing/scene_frame_kit.h"
 
 namespace scene_resolution {
 namespace {
@@ -95,13 +96,6 @@ ScenePixelRect Rect(std::uint32_t left, std::uint32_t top, std::uint32_t right,
           .top = static_cast<std::int32_t>(top),
           .right = static_cast<std::int32_t>(right),
           .bottom = static_cast<std::int32_t>(bottom)};
-}
-
-// The guest pixel whose area holds the centre of host pixel `pixel`.
-std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
-                         std::uint32_t host) {
-  return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
-                                    (std::uint64_t{2} * host));
 }
 
 // The root constants of a strip: its owner colour, then its depth.
@@ -212,8 +206,8 @@ std::uint64_t WrongDepths(const std::vector<float>& owners,
                           std::string* first) {
   std::uint64_t wrong = 0;
   for (std::uint32_t y = 0; y < surface.host_height; ++y) {
-    const std::uint32_t row =
-        ExactOwner(y, frame.guest_height, frame.host_height);
+    const std::int64_t row = test::GuestPixelOwningHostPixel(
+        y, frame.host_height, frame.guest_height);
     const float want = 1.0f - static_cast<float>(row % 8) / 8.0f;
     for (std::uint32_t x = 0; x < surface.host_width; ++x) {
       const std::size_t texel = std::size_t{y} * surface.host_width + x;
@@ -253,8 +247,10 @@ std::uint64_t WrongPixels(const std::vector<float>& texels,
   std::uint64_t wrong = 0;
   for (std::uint32_t y = 0; y < surface.host_height; ++y) {
     for (std::uint32_t x = 0; x < surface.host_width; ++x) {
-      std::int64_t column = ExactOwner(x, frame.guest_width, frame.host_width);
-      std::int64_t row = ExactOwner(y, frame.guest_height, frame.host_height);
+      std::int64_t column = test::GuestPixelOwningHostPixel(x, frame.host_width,
+                                                            frame.guest_width);
+      std::int64_t row = test::GuestPixelOwningHostPixel(y, frame.host_height,
+                                                         frame.guest_height);
       for (const GuestCopy& move : moves) {
         const std::int64_t dx = column - move.dest_x;
         const std::int64_t dy = row - move.dest_y;

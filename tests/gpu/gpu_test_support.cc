@@ -55,12 +55,6 @@ QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height) {
   return draw;
 }
 
-std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
-                         std::uint32_t host) {
-  return static_cast<std::uint32_t>((std::uint64_t{2} * pixel + 1) * guest /
-                                    (std::uint64_t{2} * host));
-}
-
 void ComparePicture(const PaletteImage& image, const char* source_path,
                     const char* build_path) {
   const std::string png = EncodePng(image);

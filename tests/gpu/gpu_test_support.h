@@ -52,11 +52,6 @@ std::string MappingName(const ::testing::TestParamInfo<NamedMapping>& info);
 // One draw over the whole surface.
 QuadDraw FullSurfaceDraw(std::uint32_t width, std::uint32_t height);
 
-// The guest pixel that owns host pixel `pixel` by exact arithmetic: the one
-// containing its centre, floor((pixel + 1/2) * guest / host).
-std::uint32_t ExactOwner(std::uint32_t pixel, std::uint32_t guest,
-                         std::uint32_t host);
-
 // Writes `image` as PNG to $SCENE_RESOLUTION_PICTURE, else to build_path,
 // and fails the test when it cannot or when the bytes differ from the
 // committed copy at source_path.

@@ -20,6 +20,7 @@
 
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_resolution_constants.h"
+#include "testing/scene_frame_kit.h"
 #include "tests/gpu/gpu_test_support.h"
 #include "tests/gpu/lavapipe_renderer.h"
 #include "tests/gpu/picture_composer.h"
@@ -170,7 +171,8 @@ Axis MakeAxis(std::uint32_t host, std::uint32_t guest, float scale) {
   Axis axis;
   for (std::uint32_t p = 0; p < host; ++p) {
     const float product = GuestPixelPosition(p, scale);
-    const std::uint32_t owner = ExactOwner(p, guest, host);
+    const auto owner = static_cast<std::uint32_t>(
+        test::GuestPixelOwningHostPixel(p, host, guest));
     const bool off = static_cast<std::uint32_t>(std::floor(product)) != owner;
     axis.owner.push_back(owner);
     axis.product_bits.push_back(FloatBits(product));

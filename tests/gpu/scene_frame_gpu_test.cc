@@ -25,6 +25,7 @@
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_resolution_constants.h"
+#include "testing/scene_frame_kit.h"
 #include "tests/gpu/gpu_test_support.h"
 #include "tests/gpu/lavapipe_renderer.h"
 #include "tests/gpu/picture_composer.h"
@@ -76,8 +77,10 @@ ShiftedCopyDistances MeasureShiftedCopies(const TargetPixels& owners,
     for (std::uint32_t x = 0; x < surface.host_width; ++x) {
       const float* texel =
           &owners[(std::size_t{y} * surface.host_width + x) * 4];
-      std::int64_t column = ExactOwner(x, frame.guest_width, frame.host_width);
-      std::int64_t row = ExactOwner(y, frame.guest_height, frame.host_height);
+      std::int64_t column = test::GuestPixelOwningHostPixel(x, frame.host_width,
+                                                            frame.guest_width);
+      std::int64_t row = test::GuestPixelOwningHostPixel(y, frame.host_height,
+                                                         frame.guest_height);
       std::int64_t bound_columns = 0;
       std::int64_t bound_rows = 0;
       for (const GuestCopy& move : moves) {
@@ -475,10 +478,9 @@ TEST_F(FrameBlitImageOnLavapipe, BlitHoldsTheSourceOwnersAtEachCentre) {
     const std::int64_t texel = numerator / denominator;
     const auto owns = [&](std::int64_t t) {
       return t >= 0 && t < sp &&
-             owner ==
-                 static_cast<float>(ExactOwner(static_cast<std::uint32_t>(t),
-                                               static_cast<std::uint32_t>(sq),
-                                               static_cast<std::uint32_t>(sp)));
+             owner == static_cast<float>(test::GuestPixelOwningHostPixel(
+                          t, static_cast<std::uint32_t>(sp),
+                          static_cast<std::uint32_t>(sq)));
     };
     return owns(texel) || (numerator % denominator == 0 && owns(texel - 1));
   };

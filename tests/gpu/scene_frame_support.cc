@@ -15,6 +15,7 @@
 #include "scene_mapping/scene_frame_vulkan.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_resolution_constants.h"
+#include "testing/scene_frame_kit.h"
 #include "testing/scene_mapping_reference.h"
 #include "tests/gpu/gpu_test_support.h"
 #include "tests/gpu/lavapipe_renderer.h"
@@ -300,8 +301,10 @@ OwnerFaults FindOwnerFaults(const TargetPixels& owners,
     for (std::uint32_t x = 0; x < surface.host_width; ++x) {
       const float* texel =
           &owners[(std::size_t{y} * surface.host_width + x) * 4];
-      std::int64_t column = ExactOwner(x, frame.guest_width, frame.host_width);
-      std::int64_t row = ExactOwner(y, frame.guest_height, frame.host_height);
+      std::int64_t column = test::GuestPixelOwningHostPixel(x, frame.host_width,
+                                                            frame.guest_width);
+      std::int64_t row = test::GuestPixelOwningHostPixel(y, frame.host_height,
+                                                         frame.guest_height);
       for (const GuestCopy& move : moves) {
         const std::int64_t dx = column - move.dest_x;
         const std::int64_t dy = row - move.dest_y;
@@ -349,8 +352,10 @@ std::uint32_t PerSurfaceRowsDiffering(const SceneFrameSurface& colour,
   std::uint32_t differ = 0;
   const std::uint32_t shared = std::min(colour.host_height, padded.host_height);
   for (std::uint32_t y = 0; y < shared; ++y) {
-    differ += ExactOwner(y, colour.guest_height, colour.host_height) !=
-                      ExactOwner(y, padded.guest_height, padded.host_height)
+    differ += test::GuestPixelOwningHostPixel(y, colour.host_height,
+                                              colour.guest_height) !=
+                      test::GuestPixelOwningHostPixel(y, padded.host_height,
+                                                      padded.guest_height)
                   ? 1u
                   : 0u;
   }
@@ -399,8 +404,8 @@ DepthFaults FindDepthFaults(const PassPixels& pass,
                             const SceneFrameSurface& surface) {
   DepthFaults faults;
   for (std::uint32_t y = 0; y < surface.host_height; ++y) {
-    const std::uint32_t row =
-        ExactOwner(y, frame.guest_height, frame.host_height);
+    const std::int64_t row = test::GuestPixelOwningHostPixel(
+        y, frame.host_height, frame.guest_height);
     const float want = 1.0f - static_cast<float>(row % 8) / 8.0f;
     for (std::uint32_t x = 0; x < surface.host_width; ++x) {
       const std::size_t texel = std::size_t{y} * surface.host_width + x;

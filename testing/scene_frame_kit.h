@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+
+// What the frame layer's tests share, header-only and free of any test
+// framework, so that the GPU and D3D12 runtime tests can include it without
+// linking anything: the frame of their tables and its surfaces, the
+// sentinels that tell an untouched `why`, and the guest pixel that owns a
+// host pixel.
+
+#ifndef TESTING_SCENE_FRAME_KIT_H_
+#define TESTING_SCENE_FRAME_KIT_H_
+
+#include <cstdint>
+
+#include "scene_mapping/scene_frame.h"
+#include "scene_mapping/scene_mapping.h"
+#include "testing/mapping_records.h"
+
+namespace scene_resolution::test {
+
+// The frame of the tables: 1280 x 720 drawn at 853 x 480, ratio 2/3; its
+// colour target, the depth buffer the guest padded to 736 rows (490.67 host
+// rows, rounded to 491) and a half-size bloom target.
+inline constexpr SceneSurfaceMapping kFrame{1280, 720, 853, 480};
+inline constexpr SceneFrameSurface kColour{1280, 720, 853, 480};
+inline constexpr SceneFrameSurface kDepth{1280, 736, 853, 491};
+inline constexpr SceneFrameSurface kHalf{640, 360, 426, 240};
+
+// Causes a `why` starts with, to see whether a call wrote it: one that the
+// code under test never stores, so that still holding it means untouched.
+// No frame function stores kNotInApi, which only the D3D12 adapter gives.
+inline constexpr SceneFrameRefusal kNeverStoredByFrameFunctions =
+    SceneFrameRefusal::kNotInApi;
+// The Vulkan adapter adds kNotWholePixels and kOutsideSurface, never
+// kNotInApi.
+inline constexpr SceneFrameRefusal kNeverStoredByVulkanAdapter =
+    SceneFrameRefusal::kNotInApi;
+// The D3D12 adapter adds kNotInApi, never kNotWholePixels.
+inline constexpr SceneFrameRefusal kNeverStoredByD3D12Adapter =
+    SceneFrameRefusal::kNotWholePixels;
+
+// GuestPixelOwningHostPixel()
+//
+// The guest pixel whose span holds the centre of host pixel `host_pixel`,
+// on one axis of a frame at host_size / guest_size, by exact arithmetic:
+// floor((2 host_pixel + 1) guest_size / (2 host_size)). Needs
+// 0 <= host_pixel < 2^40 and a host size above 0.
+constexpr std::int64_t GuestPixelOwningHostPixel(std::int64_t host_pixel,
+                                                 std::uint32_t host_size,
+                                                 std::uint32_t guest_size) {
+  return (2 * host_pixel + 1) * std::int64_t{guest_size} /
+         (2 * std::int64_t{host_size});
+}
+
+}  // namespace scene_resolution::test
+
+#endif  // TESTING_SCENE_FRAME_KIT_H_
