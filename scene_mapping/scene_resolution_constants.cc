@@ -2,6 +2,7 @@
 
 #include "scene_mapping/scene_resolution_constants.h"
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +49,16 @@ std::optional<std::uint32_t> MakeSceneTextureGridIndex(
   }
   return descriptor_index | kSceneTextureGridFlag |
          (grid << kSceneTextureGridShift);
+}
+
+std::optional<std::uint64_t> SceneResolutionConstantsStride(
+    std::uint64_t alignment) {
+  if (!std::has_single_bit(alignment)) {
+    return std::nullopt;
+  }
+  // alignment is at most 2^63, so the sum stays below 2^64.
+  return (std::uint64_t{sizeof(SceneResolutionConstants)} + alignment - 1) &
+         ~(alignment - 1);
 }
 
 }  // namespace scene_resolution

@@ -99,6 +99,21 @@ std::optional<SceneResolutionConstants> SetSceneTextureGrid(
 std::optional<std::uint32_t> MakeSceneTextureGridIndex(
     std::uint32_t descriptor_index, std::uint32_t grid);
 
+// SceneResolutionConstantsStride()
+//
+// Returns the distance between two records of a ring of buffers, one per
+// frame in flight, in one allocation whose buffer offsets must be multiples
+// of `alignment`: sizeof(SceneResolutionConstants), 272, rounded up to a
+// multiple of it. Vulkan's minUniformBufferOffsetAlignment of 16 gives 272,
+// 64 gives 320, 256 gives 512, which is also the stride for D3D12's
+// D3D12_CONSTANT_BUFFER_DATA_PLACEMENT_ALIGNMENT and a size its constant
+// buffer views take (a multiple of 256). Record k starts at k times it.
+//
+// Returns nothing when alignment is 0 or not a power of two (what Vulkan
+// and D3D12 report always is one).
+std::optional<std::uint64_t> SceneResolutionConstantsStride(
+    std::uint64_t alignment);
+
 }  // namespace scene_resolution
 
 #endif  // SCENE_MAPPING_SCENE_RESOLUTION_CONSTANTS_H_

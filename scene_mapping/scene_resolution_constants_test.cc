@@ -264,5 +264,45 @@ TEST(MakeSceneTextureGridIndex, HelperReadsBackTheGridForEveryGrid) {
   }
 }
 
+TEST(SceneResolutionConstantsStride, RoundsTheRecordUpToTheAlignment) {
+  struct Row {
+    std::uint64_t alignment;
+    std::optional<std::uint64_t> want;
+  };
+  const Row rows[] = {
+      {1, 272},
+      {4, 272},
+      {16, 272},  // 272 = 17 * 16
+      {32, 288},
+      {64, 320},
+      {256, 512},  // D3D12's constant-buffer placement
+      {512, 512},
+      {1024, 1024},
+      {std::uint64_t{1} << 63, std::uint64_t{1} << 63},
+      {0, std::nullopt},
+      {3, std::nullopt},
+      {48, std::nullopt},
+      {272, std::nullopt},
+      {~std::uint64_t{0}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.alignment);
+    EXPECT_EQ(SceneResolutionConstantsStride(row.alignment), row.want);
+  }
+}
+
+// Every record of a ring fits before the next one starts.
+TEST(SceneResolutionConstantsStride, HoldsOneRecordAndStartsAligned) {
+  for (std::uint64_t alignment = 1; alignment <= 4096; alignment *= 2) {
+    SCOPED_TRACE(alignment);
+    const std::optional<std::uint64_t> stride =
+        SceneResolutionConstantsStride(alignment);
+    ASSERT_TRUE(stride.has_value());
+    EXPECT_EQ(*stride % alignment, 0u);
+    EXPECT_GE(*stride, sizeof(SceneResolutionConstants));
+    EXPECT_LT(*stride - sizeof(SceneResolutionConstants), alignment);
+  }
+}
+
 }  // namespace
 }  // namespace scene_resolution

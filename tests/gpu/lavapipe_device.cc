@@ -257,6 +257,8 @@ const std::string& LavapipeRenderer::validation_messages() const {
   return state_->messages;
 }
 
+LavapipeRenderer::State& LavapipeRenderer::state() { return *state_; }
+
 void LavapipeRenderer::State::ReleaseFrame() {
   if (device == VK_NULL_HANDLE) return;
   if (fence != VK_NULL_HANDLE) vkDestroyFence(device, fence, nullptr);

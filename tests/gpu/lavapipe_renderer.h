@@ -164,6 +164,12 @@ class LavapipeRenderer {
 
   struct State;
 
+  // The device, and the lists of the frame's objects, for a test that
+  // builds a pass of its own (lavapipe_state.h): whatever it adds to the
+  // lists is destroyed by State::ReleaseFrame(), which RenderFrame() calls
+  // first and the destructor calls last.
+  State& state();
+
  private:
   explicit LavapipeRenderer(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;

@@ -2,7 +2,8 @@
 
 // What LavapipeRenderer keeps between its calls and what one frame creates,
 // shared by the device stage (lavapipe_device.cc) and the frame stages
-// (lavapipe_renderer.cc). Private to the renderer.
+// (lavapipe_renderer.cc), and by a test that builds a pass of its own
+// through LavapipeRenderer::state().
 
 #ifndef TESTS_GPU_LAVAPIPE_STATE_H_
 #define TESTS_GPU_LAVAPIPE_STATE_H_
