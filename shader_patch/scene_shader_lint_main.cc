@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// scene_shader_lint [--warnings-as-errors] [--] FILE...
+// scene_shader_lint [OPTION]... [--] FILE...
 // scene_shader_lint --help
 // scene_shader_lint --version
 //
@@ -10,11 +10,12 @@
 // nothing. An argument @LIST names a file that lists one FILE per line. Each
 // file is read with the patcher's bounds, at most 4 MiB + 1 bytes; a file
 // that cannot be opened or read gets an error with the system's reason.
+// The options (shader_lint_command_line.h) apply to every FILE.
 //
 // Exit status: 0 when every file would be patched; 1 when any would be
 // refused, could not be read, or (with --warnings-as-errors) has a warning,
 // or when standard output could not be written; 2 when no FILE is given or
-// an option is unknown, with a usage line on standard error. --help prints
+// an option is unknown or malformed, with a usage line on standard error. --help prints
 // the usage and the options on standard output, lints nothing and exits
 // with 0 (1 when standard output could not be written); --version does the
 // same with "scene_shader_lint VERSION", the project's version. With both,
@@ -93,15 +94,16 @@ bool ReadFile(const std::string& path, std::size_t byte_limit,
   return true;
 }
 
-void LintFile(const std::string& path, std::string& text,
-              bool warnings_as_errors, Totals& totals) {
+void LintFile(const std::string& path, const ShaderLintOptions& options,
+              bool warnings_as_errors, std::string& text, Totals& totals) {
   std::optional<std::size_t> size;
   // One byte past the limit tells an oversized file, as in the patcher.
   if (!ReadFile(path, kMaxShaderSourceBytes + 1, text, size)) {
     totals.refused = true;
     return;
   }
-  const RenderedShaderLint rendered = LintShaderSource(path, text, size);
+  const RenderedShaderLint rendered =
+      LintShaderSource(path, text, size, options);
   Print(rendered.diagnostics);
   if (rendered.errors > 0) totals.refused = true;
   if (rendered.warnings > 0 && warnings_as_errors) totals.warned = true;
@@ -128,6 +130,8 @@ int RunLint(const LintCommandLine& command_line) {
     return Flushed() ? 0 : 1;
   }
   const bool warnings_as_errors = command_line.warnings_as_errors;
+  ShaderLintOptions options;
+  options.copied_headers = command_line.copied_headers;
   Totals totals;
   std::string text;
   for (const std::string& path : command_line.files) {
@@ -146,10 +150,10 @@ int RunLint(const LintCommandLine& command_line) {
         continue;
       }
       for (const std::string& listed : ParseShaderFileList(list)) {
-        LintFile(listed, text, warnings_as_errors, totals);
+        LintFile(listed, options, warnings_as_errors, text, totals);
       }
     } else {
-      LintFile(path, text, warnings_as_errors, totals);
+      LintFile(path, options, warnings_as_errors, text, totals);
     }
   }
   const bool printed = Flushed();

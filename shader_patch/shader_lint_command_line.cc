@@ -7,6 +7,17 @@
 #include <vector>
 
 namespace scene_resolution {
+namespace {
+
+// The value of `argument` when it is "NAME=VALUE" with `name` "NAME=".
+bool OptionValue(std::string_view argument, std::string_view name,
+                 std::string_view& value) {
+  if (argument.substr(0, name.size()) != name) return false;
+  value = argument.substr(name.size());
+  return true;
+}
+
+}  // namespace
 
 bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
                           LintCommandLine& command_line, std::string& error) {
@@ -24,6 +35,13 @@ bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
       command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
+    } else if (std::string_view value;
+               OptionValue(argument, "--copied-header=", value)) {
+      if (value.empty()) {
+        error = "--copied-header= needs a FILE";
+        return false;
+      }
+      command_line.copied_headers.emplace_back(value);
     } else {
       error = "unknown option ";
       error += argument;

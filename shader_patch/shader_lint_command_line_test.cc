@@ -61,6 +61,17 @@ TEST(ParseLintCommandLine, ReadsOptionsAndFiles) {
   }
 }
 
+TEST(ParseLintCommandLine, CollectsTheCopiedHeaders) {
+  const Parsed parsed = Parse({"--copied-header=inc/a.hlsli", "s.hlsl",
+                               "--copied-header=--copied-header=b",
+                               "--copied-header=inc/a.hlsli"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.command_line.copied_headers,
+            (std::vector<std::string>{"inc/a.hlsli", "--copied-header=b",
+                                      "inc/a.hlsli"}));
+  EXPECT_EQ(parsed.command_line.files, std::vector<std::string>{"s.hlsl"});
+}
+
 TEST(ParseLintCommandLine, RefusesUsageErrors) {
   struct Row {
     std::vector<std::string_view> arguments;
@@ -74,6 +85,8 @@ TEST(ParseLintCommandLine, RefusesUsageErrors) {
       // An unknown option is an error before --help is seen.
       {{"-x", "--help"}, "unknown option -x"},
       {{"--help", "-x"}, "unknown option -x"},
+      {{"--copied-header=", "a.hlsl"}, "--copied-header= needs a FILE"},
+      {{"--copied-header", "a.hlsl"}, "unknown option --copied-header"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.arguments));
