@@ -411,6 +411,10 @@ std::vector<std::string> LintPageProblems(
       problems.push_back(where + "no line \"- severity: " + rule.severity +
                          "\"");
     }
+    for (const std::string& line :
+         {"- code: `" + rule.code + "`", "- name: `" + rule.name + "`"}) {
+      if (!has(line)) problems.push_back(where + "no line \"" + line + "\"");
+    }
     if (!has("- message: `" + rule.form + "`")) {
       problems.push_back(where + "no line \"- message: `" + rule.form + "`\"");
     }

@@ -51,6 +51,8 @@ std::vector<std::string> LinkProblems(std::string_view page,
 struct LintPageRule {
   std::string id;        // the LintId enumerator, "kSourceEmpty"
   std::string severity;  // "error", "warning" or "note"
+  std::string code;      // "SR0001"
+  std::string name;      // "source-empty"
   std::string form;      // the message form, placeholders and all
 };
 
@@ -58,6 +60,8 @@ struct LintPageRule {
 // entry:
 //   ### `kId`
 //   - severity: <severity>
+//   - code: `<code>`
+//   - name: `<name>`
 //   - message: `<form>`
 //   - fires: <when, one line or more>
 //   ```text

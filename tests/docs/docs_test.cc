@@ -178,17 +178,22 @@ TEST(LintPageCheck, WantsOneTrueEntryPerRule) {
        "cr.hlsl:2:1: note: it joins\n"},
   };
   const std::vector<LintPageRule> rules = {
-      {"kLone", "warning", "lone carriage return {0}"},
-      {"kJoins", "note", "it joins"},
+      {"kLone", "warning", "SR0007", "lone-carriage-return",
+       "lone carriage return {0}"},
+      {"kJoins", "note", "SR0008", "joins", "it joins"},
   };
-  const std::string lone =
-      "### `kLone`\n- severity: warning\n- message: `lone carriage return "
-      "{0}`\n- fires: at a lone carriage return\n";
+  const std::string lone_ids =
+      "- code: `SR0007`\n- name: `lone-carriage-return`\n";
+  const std::string joins_ids = "- code: `SR0008`\n- name: `joins`\n";
+  const std::string lone = "### `kLone`\n- severity: warning\n" + lone_ids +
+                           "- message: `lone carriage return "
+                           "{0}`\n- fires: at a lone carriage return\n";
   const std::string lone_example =
       "```text\nfloat a;\\rb;\ncr.hlsl:2:9: warning: lone carriage return "
       "here\n```\n";
   const std::string joins =
-      "### `kJoins`\n- severity: note\n- message: `it joins`\n- fires: "
+      "### `kJoins`\n- severity: note\n" + joins_ids +
+      "- message: `it joins`\n- fires: "
       "after kLone\n```text\ncr.hlsl:2:9: warning: lone carriage return "
       "here\ncr.hlsl:2:1: note: it joins\n```\n";
   const std::string both = lone + lone_example + joins;
@@ -216,18 +221,32 @@ TEST(LintPageCheck, WantsOneTrueEntryPerRule) {
       {"an entry the table lacks", both + "### `kGone`\n",
        "an entry for `kGone`, which kLintRules does not have"},
       {"another severity",
-       "### `kLone`\n- severity: error\n- message: `lone carriage return "
-       "{0}`\n- fires: x\n" +
+       "### `kLone`\n- severity: error\n" + lone_ids +
+           "- message: `lone carriage return "
+           "{0}`\n- fires: x\n" +
            lone_example + joins,
        "no line \"- severity: warning\""},
-      {"another message",
-       "### `kLone`\n- severity: warning\n- message: `lone return {0}`\n- "
+      {"another code",
+       "### `kLone`\n- severity: warning\n- code: `SR0070`\n- name: "
+       "`lone-carriage-return`\n- message: `lone carriage return {0}`\n- "
        "fires: x\n" +
+           lone_example + joins,
+       "no line \"- code: `SR0007`\""},
+      {"no name",
+       "### `kLone`\n- severity: warning\n- code: `SR0007`\n- message: "
+       "`lone carriage return {0}`\n- fires: x\n" +
+           lone_example + joins,
+       "no line \"- name: `lone-carriage-return`\""},
+      {"another message",
+       "### `kLone`\n- severity: warning\n" + lone_ids +
+           "- message: `lone return {0}`\n- "
+           "fires: x\n" +
            lone_example + joins,
        "no line \"- message: `lone carriage return {0}`\""},
       {"no word on when it fires",
-       "### `kLone`\n- severity: warning\n- message: `lone carriage return "
-       "{0}`\n" +
+       "### `kLone`\n- severity: warning\n" + lone_ids +
+           "- message: `lone carriage return "
+           "{0}`\n" +
            lone_example + joins,
        "no line \"- fires: ...\""},
       {"an example of one line",
@@ -254,8 +273,8 @@ TEST(LintPageCheck, WantsOneTrueEntryPerRule) {
            joins,
        "is not line 2 of tests/shader_lint/fixtures/cr.hlsl"},
       {"a diagnostic that is not the one before",
-       lone + lone_example +
-           "### `kJoins`\n- severity: note\n- message: `it joins`\n- fires: "
+       lone + lone_example + "### `kJoins`\n- severity: note\n" + joins_ids +
+           "- message: `it joins`\n- fires: "
            "x\n```text\ncr.hlsl:1:1: warning: lone carriage return x\n"
            "cr.hlsl:2:1: note: it joins\n```\n",
        "is not the line before its diagnostic"},
@@ -356,6 +375,8 @@ TEST(ShaderLintPage, HasOneEntryPerRuleOfTheTable) {
   std::vector<LintPageRule> rules;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     rules.push_back({ids[i], SeverityName(kLintRules[i].severity),
+                     std::string(kLintRules[i].code),
+                     std::string(kLintRules[i].name),
                      std::string(kLintRules[i].form)});
   }
   const std::vector<std::string> page = PageLines("docs/shader-lint.md");
