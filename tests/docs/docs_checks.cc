@@ -412,17 +412,10 @@ std::vector<std::string> LintPageProblems(
                          "\"");
     }
     for (const std::string& line :
-         {"- code: `" + rule.code + "`", "- name: `" + rule.name + "`"}) {
+         {"- code: `" + rule.code + "`", "- name: `" + rule.name + "`",
+          "- message: `" + rule.form + "`", "- fires: " + rule.fires}) {
       if (!has(line)) problems.push_back(where + "no line \"" + line + "\"");
     }
-    if (!has("- message: `" + rule.form + "`")) {
-      problems.push_back(where + "no line \"- message: `" + rule.form + "`\"");
-    }
-    const bool fires =
-        std::any_of(entry.begin(), entry.end(), [](const auto& l) {
-          return l.starts_with("- fires: ") && l.size() > 9;
-        });
-    if (!fires) problems.push_back(where + "no line \"- fires: ...\"");
     std::vector<FencedBlock> examples;
     for (const FencedBlock& block : FencedBlocks(entry).blocks) {
       if (block.info == "text") examples.push_back(block);

@@ -54,6 +54,7 @@ struct LintPageRule {
   std::string code;      // "SR0001"
   std::string name;      // "source-empty"
   std::string form;      // the message form, placeholders and all
+  std::string fires;     // when it fires
 };
 
 // The lint page (docs/shader-lint.md) against the table. Each rule has an
@@ -63,7 +64,7 @@ struct LintPageRule {
 //   - code: `<code>`
 //   - name: `<name>`
 //   - message: `<form>`
-//   - fires: <when, one line or more>
+//   - fires: <when it fires>
 //   ```text
 //   <source line, the diagnostic before it, or "$ scene_shader_lint ...">
 //   <a diagnostic line of the rule>
