@@ -391,13 +391,27 @@ struct LintDiagnostic {
   LintSeverity severity;  // that of the rule of `id`
   LintId id;
   std::vector<std::string> args;  // as many as the rule's form takes
+  // A note that belongs to the error or warning before it in its list;
+  // false for every other diagnostic, a note of its own among them.
+  bool attached = false;
 };
+
+// "error", "warning" or "note".
+std::string_view LintSeverityText(LintSeverity severity);
+
+// AppendLintMessage()
+//
+// Appends the rule's form with the diagnostic's arguments put in, quoted
+// and escaped as the form's placeholders say. A missing argument renders as
+// nothing. The message holds no line feed; it holds bytes above 0x7E only
+// where an unquoted argument does.
+void AppendLintMessage(const LintDiagnostic& diagnostic, std::string& out);
 
 // RenderLintDiagnostic()
 //
 // Appends "FILE:LINE:COLUMN: SEVERITY: MESSAGE\n" to `out`, SEVERITY being
-// "error", "warning" or "note" and MESSAGE the rule's form with the
-// diagnostic's arguments put in. A missing argument renders as nothing.
+// LintSeverityText() and MESSAGE that of AppendLintMessage(): the gnu
+// format, the lint's default.
 void RenderLintDiagnostic(const LintDiagnostic& diagnostic, std::string& out);
 
 // RenderLintDiagnostics()
