@@ -33,23 +33,13 @@
 #include "platform/file_io.h"
 #include "shader_patch/shader_lint.h"
 #include "shader_patch/shader_lint_collector.h"
+#include "shader_patch/shader_lint_command_line.h"
 #include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_lint_file_list.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... "
-    "(@LIST: the FILEs named in LIST, one per line)\n";
-
-constexpr std::string_view kOptions =
-    "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
-    "  --                    end of the options: each later argument is a "
-    "FILE\n"
-    "  --help                print this and exit\n"
-    "  --version             print the version and exit\n";
 
 constexpr std::string_view kVersion =
     "scene_shader_lint " SCENE_RESOLUTION_VERSION "\n";
@@ -117,49 +107,30 @@ void LintFile(const std::string& path, std::string& text,
   if (rendered.warnings > 0 && warnings_as_errors) totals.warned = true;
 }
 
-int Lint(int argc, char** argv) {
-  bool warnings_as_errors = false;
-  bool options = true;
-  bool help = false;
-  bool version = false;
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (options && argument == "--") {
-      options = false;
-    } else if (options && argument == "--warnings-as-errors") {
-      warnings_as_errors = true;
-    } else if (options && argument == "--help") {
-      help = true;
-    } else if (options && argument == "--version") {
-      version = true;
-    } else if (options && argument.size() > 1 && argument[0] == '-') {
-      std::fputs("scene_shader_lint: unknown option ", stderr);
-      std::fwrite(argument.data(), 1, argument.size(), stderr);
-      std::fputs("\n", stderr);
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-      return 2;
-    } else {
-      paths.emplace_back(argument);
-    }
+void PrintUsageError(std::string_view error) {
+  if (!error.empty()) {
+    std::fputs("scene_shader_lint: ", stderr);
+    std::fwrite(error.data(), 1, error.size(), stderr);
+    std::fputs("\n", stderr);
   }
-  if (help) {
-    Print(kUsage);
-    Print(kOptions);
+  std::fwrite(kLintUsage.data(), 1, kLintUsage.size(), stderr);
+}
+
+// Lints every FILE of `command_line`; the exit status.
+int RunLint(const LintCommandLine& command_line) {
+  if (command_line.help) {
+    Print(kLintUsage);
+    Print(kLintOptionsHelp);
     return Flushed() ? 0 : 1;
   }
-  if (version) {
+  if (command_line.version) {
     Print(kVersion);
     return Flushed() ? 0 : 1;
   }
-  if (paths.empty()) {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-    return 2;
-  }
-
+  const bool warnings_as_errors = command_line.warnings_as_errors;
   Totals totals;
   std::string text;
-  for (const std::string& path : paths) {
+  for (const std::string& path : command_line.files) {
     if (path.size() > 1 && path[0] == '@') {
       std::string list;
       std::optional<std::size_t> size;
@@ -183,6 +154,18 @@ int Lint(int argc, char** argv) {
   }
   const bool printed = Flushed();
   return totals.refused || totals.warned || !printed ? 1 : 0;
+}
+
+int Lint(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1),
+                                                argv + argc);
+  LintCommandLine command_line;
+  std::string error;
+  if (!ParseLintCommandLine(arguments, command_line, error)) {
+    PrintUsageError(error);
+    return 2;
+  }
+  return RunLint(command_line);
 }
 
 }  // namespace

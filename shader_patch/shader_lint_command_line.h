@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+
+#ifndef SHADER_PATCH_SHADER_LINT_COMMAND_LINE_H_
+#define SHADER_PATCH_SHADER_LINT_COMMAND_LINE_H_
+
+// The command line of scene_shader_lint, read into options before anything
+// is linted.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scene_resolution {
+
+// The usage line that a usage error prints on standard error, and --help on
+// standard output, in front of kLintOptionsHelp.
+inline constexpr std::string_view kLintUsage =
+    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... "
+    "(@LIST: the FILEs named in LIST, one per line)\n";
+
+inline constexpr std::string_view kLintOptionsHelp =
+    "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
+    "  --                    end of the options: each later argument is a "
+    "FILE\n"
+    "  --help                print this and exit\n"
+    "  --version             print the version and exit\n";
+
+struct LintCommandLine {
+  bool warnings_as_errors = false;
+  bool help = false;
+  bool version = false;
+  // The FILE and @LIST arguments, in order, as given.
+  std::vector<std::string> files;
+};
+
+// ParseLintCommandLine()
+//
+// Reads `arguments`, those behind the program's name. Options may stand
+// anywhere before "--"; from "--" on each argument is a FILE, and so is any
+// argument that is no option: one not beginning with '-', or "-" itself.
+// Returns true and fills `command_line`; or false, a usage error, with
+// `error` holding the line that goes in front of the usage ("unknown option
+// --x"), or empty when the usage alone says it: no FILE, and neither --help
+// nor --version.
+bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
+                          LintCommandLine& command_line, std::string& error);
+
+}  // namespace scene_resolution
+
+#endif  // SHADER_PATCH_SHADER_LINT_COMMAND_LINE_H_
