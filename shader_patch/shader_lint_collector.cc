@@ -181,9 +181,9 @@ StructuredShaderLint LintCollector::Finish(std::string_view path,
     for (Entry& entry : group) {
       SourceLocation at;
       at.offset = std::min(entry.at.offset, source.size());
-      result.diagnostics.push_back({std::string(path), at,
-                                    LintRuleFor(entry.id).severity, entry.id,
-                                    std::move(entry.args)});
+      result.diagnostics.push_back(
+          {std::string(path), at, LintRuleFor(entry.id).severity, entry.id,
+           std::move(entry.args), &entry != &group.front()});
     }
   }
   LocateLinesAndColumns(result.diagnostics, source);
