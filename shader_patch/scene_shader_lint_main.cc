@@ -13,8 +13,8 @@
 // The options (shader_lint_command_line.h) apply to every FILE.
 //
 // Exit status: 0 when every file would be patched; 1 when any would be
-// refused, could not be read, or (with --warnings-as-errors) has a warning,
-// or when standard output could not be written; 2 when no FILE is given or
+// refused, could not be read, has a warning under --warnings-as-errors or a
+// finding under -Werror=NAME, or when standard output could not be written; 2 when no FILE is given or
 // an option is unknown or malformed, with a usage line on standard error. --help prints
 // the usage and the options on standard output, lints nothing and exits
 // with 0 (1 when standard output could not be written); --version does the
@@ -106,7 +106,8 @@ void LintFile(const std::string& path, const ShaderLintOptions& options,
       LintShaderSource(path, text, size, options);
   Print(rendered.diagnostics);
   if (rendered.errors > 0) totals.refused = true;
-  if (rendered.warnings > 0 && warnings_as_errors) totals.warned = true;
+  if ((rendered.warnings > 0 && warnings_as_errors) || rendered.failing > 0)
+    totals.warned = true;
 }
 
 void PrintUsageError(std::string_view error) {
@@ -132,6 +133,7 @@ int RunLint(const LintCommandLine& command_line) {
   const bool warnings_as_errors = command_line.warnings_as_errors;
   ShaderLintOptions options;
   options.copied_headers = command_line.copied_headers;
+  options.switches = command_line.switches;
   Totals totals;
   std::string text;
   for (const std::string& path : command_line.files) {

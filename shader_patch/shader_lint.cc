@@ -32,7 +32,7 @@ std::string_view Normalise(std::string_view source, std::string& storage) {
 StructuredShaderLint DiagnoseShaderSource(
     std::string_view path, std::string_view source,
     std::optional<std::uint64_t> file_size, const ShaderLintOptions& options) {
-  LintCollector collector;
+  LintCollector collector(options.switches);
   if (source.empty() || source.size() > kMaxShaderSourceBytes) {
     lint::CheckSize(source, file_size, collector);
     return std::move(collector).Finish(path, source.substr(0, 0));
@@ -70,6 +70,7 @@ RenderedShaderLint LintShaderSource(std::string_view path,
   report.diagnostics = RenderLintDiagnostics(result.diagnostics);
   report.errors = result.errors;
   report.warnings = result.warnings;
+  report.failing = result.failing;
   return report;
 }
 

@@ -72,6 +72,7 @@
 
 #include "shader_patch/shader_lint_collector.h"
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 
@@ -83,6 +84,8 @@ struct ShaderLintOptions {
   // up to its last '/' or '\\'), names one of them gets no note; paths are
   // compared lexically normalised (LexicallyNormalPath()), not looked up.
   std::vector<std::string> copied_headers;
+  // Which warnings and notes are reported, and which fail the run.
+  LintSwitches switches;
 };
 
 // DiagnoseShaderSource()
@@ -103,6 +106,7 @@ struct RenderedShaderLint {
   // Non-zero exactly when the patcher refuses the source.
   std::size_t errors = 0;
   std::size_t warnings = 0;
+  std::size_t failing = 0;  // as StructuredShaderLint::failing
 };
 
 // LintShaderSource()

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shader_patch/shader_lint_switches.h"
+
 namespace scene_resolution {
 namespace {
 
@@ -35,6 +37,9 @@ bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
       command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
+    } else if (argument.substr(0, 2) == "-W") {
+      if (!ApplyLintSwitchOption(argument, command_line.switches, error))
+        return false;
     } else if (std::string_view value;
                OptionValue(argument, "--copied-header=", value)) {
       if (value.empty()) {

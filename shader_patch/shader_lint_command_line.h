@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shader_patch/shader_lint_switches.h"
+
 namespace scene_resolution {
 
 // The usage line that a usage error prints on standard error, and --help on
@@ -20,6 +22,9 @@ inline constexpr std::string_view kLintUsage =
 
 inline constexpr std::string_view kLintOptionsHelp =
     "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
+    "  -WNAME                report the warning or note NAME (the default)\n"
+    "  -Wno-NAME             do not report the warning or note NAME\n"
+    "  -Werror=NAME          exit with status 1 when a file has NAME\n"
     "  --copied-header=FILE  the build copies the header FILE beside the "
     "patched\n"
     "                        shaders, keeping its place relative to them: a "
@@ -38,6 +43,8 @@ struct LintCommandLine {
   std::vector<std::string> files;
   // Each --copied-header=FILE, in order, as given.
   std::vector<std::string> copied_headers;
+  // The -W options, applied in order (ApplyLintSwitchOption()).
+  LintSwitches switches;
 };
 
 // ParseLintCommandLine()

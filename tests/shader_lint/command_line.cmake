@@ -29,6 +29,9 @@ expect_same_bytes("${STDOUT_FILE}" TEXT "")
 expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: unknown option --werror\n${usage}")
 
 set(options "  --warnings-as-errors  exit with status 1 when a file has a warning
+  -WNAME                report the warning or note NAME (the default)
+  -Wno-NAME             do not report the warning or note NAME
+  -Werror=NAME          exit with status 1 when a file has NAME
   --copied-header=FILE  the build copies the header FILE beside the patched
                         shaders, keeping its place relative to them: a quoted
                         #include of it gets no note (repeatable)
@@ -153,3 +156,52 @@ run_program(COMMAND "${LINT}" --copied-header= shaders/a.hlsl)
 expect_status(2)
 expect_same_bytes("${STDOUT_FILE}" TEXT "")
 expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: --copied-header= needs a FILE\n${usage}")
+
+# -W, -Wno- and -Werror=: by rule name, the last one for a name winning,
+# applied to every FILE wherever they stand.
+file(READ "${EXPECTED}/binding_vulkan.out" vulkan_warnings)
+file(READ "${EXPECTED}/include_quoted.out" include_notes)
+begin_case("-Wno- of a warning and of a note, for every file")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" binding_vulkan.hlsl -Wno-vulkan-binding include_quoted.hlsl
+  -Wno-quoted-include --warnings-as-errors)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("-Werror= of a warning and of a note")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=vulkan-binding binding_vulkan.hlsl)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${vulkan_warnings}")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=quoted-include include_quoted.hlsl)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${include_notes}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("the last option for a name wins")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=vulkan-binding -Wvulkan-binding binding_vulkan.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${vulkan_warnings}")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Wno-vulkan-binding binding_vulkan.hlsl -Werror=vulkan-binding)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${vulkan_warnings}")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=vulkan-binding binding_vulkan.hlsl -Wno-vulkan-binding)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+
+begin_case("-Wno- of an error")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Wno-marker-missing marker_missing.hlsl)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: -Wno-marker-missing: 'marker-missing' is an error, a refusal of the patcher, which cannot be turned off\n${usage}")
+
+begin_case("-Werror= of an error changes nothing")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=marker-missing -Wmarker-missing clean.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("an unknown rule name")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Wno-vulkan-bindings clean.hlsl)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: unknown rule 'vulkan-bindings' in -Wno-vulkan-bindings; the closest known name is 'vulkan-binding'\n${usage}")
