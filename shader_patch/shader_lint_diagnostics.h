@@ -60,6 +60,7 @@ enum class LintId : std::uint8_t {
   kCannotOpen,
   kCannotRead,
   kFileListTooLarge,
+  kTextureKeyword,
 };
 
 // The plural noun of a repeat group, as the kNotShown note names it. The
@@ -90,7 +91,7 @@ inline constexpr std::size_t kMaxRepeatedFindings = 100;
 // after its rule is removed. A new rule takes the code after
 // kLastLintCodeGiven and raises it; the build refuses a code above it, a code
 // or name used twice and a malformed one.
-inline constexpr int kLastLintCodeGiven = 32;
+inline constexpr int kLastLintCodeGiven = 33;
 
 struct LintRule {
   LintId id;
@@ -284,6 +285,15 @@ inline constexpr LintRule kLintRules[] = {
      LintSeverity::kError, kRepeatsNever,
      "the file list is larger than {0} MiB",
      "on an `@LIST` above the limit; the files it names are not linted."},
+    {LintId::kTextureKeyword, "SR0033", "texture-keyword",
+     LintSeverity::kWarning, kRepeatsNever,
+     "the audited helper's parameter {0:name} is a keyword to the compiler, "
+     "which rejects the helper as written, before and after the patch, "
+     "unless a {1:name} in front of it gives the parameter another name",
+     "at the audited helper when no `#define texture` stands in code in "
+     "front of it: HLSL compilers take `texture` for a keyword, so the "
+     "helper's parameter list does not compile; the emitter writes the "
+     "`#define` (`#define texture emitterTexture`)."},
 };
 
 constexpr const LintRule& LintRuleFor(LintId id) {
