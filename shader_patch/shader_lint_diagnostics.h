@@ -231,8 +231,9 @@ inline constexpr LintRule kLintRules[] = {
      "{0:name} is where the patch declares {1:name}, so the two collide in "
      "every API",
      "at the `register` keyword of each `register(b6, space4)` in code (not in "
-     "a comment or a string), with any white space between its tokens and "
-     "letters in either case: the patch declares `SrSceneResolution` there."},
+     "a comment or a string), with any white space or comments between its "
+     "tokens and letters in either case: the patch declares "
+     "`SrSceneResolution` there."},
     {LintId::kPatchedVulkanBinding, "SR0024", "vulkan-binding",
      LintSeverity::kWarning, kRepeatsPatchedBindings,
      "{0:name} lands on Vulkan set 4, binding 6, where the patch declares "
@@ -257,9 +258,11 @@ inline constexpr LintRule kLintRules[] = {
      "a patched copy resolves this include beside itself: give the header to "
      "INCLUDES or an include path to the compiler",
      "at the `#` of the first quoted `#include` of each header in code, once "
-     "per header and file; an angled include gets nothing. A note of its own: "
-     "it never fails `--warnings-as-errors`. The CMake function's `INCLUDES` "
-     "copies the header beside the patched shader."},
+     "per header and file, comments around the `#` read as white space; an "
+     "angled include gets nothing, nor one of a header named by "
+     "`--copied-header`. A note of its own: it fails the run only under "
+     "`-Werror=quoted-include`, never under `--warnings-as-errors`. The CMake "
+     "function's `INCLUDES` copies the header beside the patched shader."},
     {LintId::kLoneCarriageReturn, "SR0027", "lone-carriage-return",
      LintSeverity::kWarning, kRepeatsLoneCarriageReturns,
      "lone carriage return; the patch removes it and joins the text on both "
