@@ -2,9 +2,12 @@
 
 #include "shader_patch/shader_lint_command_line.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shader_patch/shader_lint_format.h"
 
 namespace scene_resolution {
 
@@ -20,6 +23,16 @@ bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
       options = false;
     } else if (argument == "--warnings-as-errors") {
       command_line.warnings_as_errors = true;
+    } else if (argument.starts_with("--format=")) {
+      const std::string_view name = argument.substr(9);
+      const std::optional<LintFormat> format = LintFormatNamed(name);
+      if (!format) {
+        error = "unknown format ";
+        error += name;
+        error += " (gnu, msvc or sarif)";
+        return false;
+      }
+      command_line.format = *format;
     } else if (argument == "--help") {
       command_line.help = true;
     } else if (argument == "--version") {

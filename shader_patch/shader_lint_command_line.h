@@ -10,16 +10,23 @@
 #include <string_view>
 #include <vector>
 
+#include "shader_patch/shader_lint_format.h"
+
 namespace scene_resolution {
 
 // The usage line that a usage error prints on standard error, and --help on
 // standard output, in front of kLintOptionsHelp.
 inline constexpr std::string_view kLintUsage =
-    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... "
+    "usage: scene_shader_lint [--warnings-as-errors] [--format=FORMAT] [--] "
+    "FILE... "
     "(@LIST: the FILEs named in LIST, one per line)\n";
 
 inline constexpr std::string_view kLintOptionsHelp =
     "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
+    "  --format=FORMAT       gnu (the default): FILE:LINE:COLUMN: SEVERITY: "
+    "MESSAGE;\n"
+    "                        msvc: FILE(LINE,COLUMN): SEVERITY CODE: MESSAGE;\n"
+    "                        sarif: one SARIF 2.1.0 log for all FILEs\n"
     "  --                    end of the options: each later argument is a "
     "FILE\n"
     "  --help                print this and exit\n"
@@ -27,6 +34,7 @@ inline constexpr std::string_view kLintOptionsHelp =
 
 struct LintCommandLine {
   bool warnings_as_errors = false;
+  LintFormat format = LintFormat::kGnu;  // the last --format= given
   bool help = false;
   bool version = false;
   // The FILE and @LIST arguments, in order, as given.
@@ -40,8 +48,8 @@ struct LintCommandLine {
 // argument that is no option: one not beginning with '-', or "-" itself.
 // Returns true and fills `command_line`; or false, a usage error, with
 // `error` holding the line that goes in front of the usage ("unknown option
-// --x"), or empty when the usage alone says it: no FILE, and neither --help
-// nor --version.
+// --x", "unknown format x (gnu, msvc or sarif)"), or empty when the usage
+// alone says it: no FILE, and neither --help nor --version.
 bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
                           LintCommandLine& command_line, std::string& error);
 
