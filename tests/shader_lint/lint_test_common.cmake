@@ -36,16 +36,27 @@ set(LINT_FORMAT_SUFFIX_gnu ".out")
 set(LINT_FORMAT_SUFFIX_msvc ".msvc.out")
 set(LINT_FORMAT_SUFFIX_sarif ".sarif")
 
-# expect_same_log(<file> <expected file> <format>): expect_same_bytes(),
-# the expected file's "@VERSION@" taken for the project's version (VERSION)
-# in a SARIF log, so that the logs need not change with the version.
+# expected_sarif_log(<expected file> <variable>): the SARIF log that an
+# expected .sarif file stands for. It holds "@VERSION@" for the project's
+# version (VERSION) and a line "@RULES@" for the rules, which every log
+# lists alike: the lines of expected/sarif_rules.txt. So neither a new
+# version nor a new rule changes every expected log.
+function(expected_sarif_log expected variable)
+  if(NOT DEFINED VERSION)
+    message(FATAL_ERROR "VERSION is not set")
+  endif()
+  file(READ "${expected}" text)
+  file(READ "${EXPECTED}/sarif_rules.txt" rules)
+  string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
+  string(REPLACE "@RULES@\n" "${rules}" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# expect_same_log(<file> <expected file> <format>): expect_same_bytes(), a
+# SARIF log against the log that expected_sarif_log() makes of its file.
 function(expect_same_log actual expected format)
   if(format STREQUAL "sarif")
-    if(NOT DEFINED VERSION)
-      message(FATAL_ERROR "VERSION is not set")
-    endif()
-    file(READ "${expected}" text)
-    string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
+    expected_sarif_log("${expected}" text)
     expect_same_bytes("${actual}" TEXT "${text}")
   else()
     expect_same_bytes("${actual}" "${expected}")

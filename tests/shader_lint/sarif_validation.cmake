@@ -10,8 +10,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
 if(NOT SARIF_MULTITOOL)
   message(FATAL_ERROR "SARIF_MULTITOOL is not set")
 endif()
-file(READ "${EXPECTED}/lone_carriage_return.sarif" valid)
-string(REPLACE "@VERSION@" "${VERSION}" valid "${valid}")
+expected_sarif_log("${EXPECTED}/lone_carriage_return.sarif" valid)
 
 # <name>|<text in the valid log>|<its replacement>|<a word of the problem>
 set(faults
