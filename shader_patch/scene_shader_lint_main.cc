@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 
-// scene_shader_lint [--warnings-as-errors] [--format=FORMAT] [--] FILE...
+// scene_shader_lint [OPTION]... [--] FILE...
 // scene_shader_lint --help
 // scene_shader_lint --version
 //
 // Prints, for each FILE in order, the diagnostics of DiagnoseShaderSource()
-// on standard output, in the FORMAT of LintReport (gnu, the default; msvc;
-// sarif, one log for the whole run): why scene_shader_patch would refuse the file, and what
-// its patch would do that was probably not meant. A clean file prints
-// nothing. An argument @LIST names a file that lists one FILE per line. Each
+// on standard output, in the format of --format= (LintReport: gnu, the
+// default; msvc; sarif, one log for the whole run): why scene_shader_patch
+// would refuse the file, and what its patch would do that was probably not
+// meant. A clean file prints nothing in gnu and msvc. An argument @LIST names a file that lists one FILE per line. Each
 // file is read with the patcher's bounds, at most 4 MiB + 1 bytes; a file
 // that cannot be opened or read gets an error with the system's reason.
+// The options (shader_lint_command_line.h) apply to every FILE.
 //
 // Exit status: 0 when every file would be patched; 1 when any would be
-// refused, could not be read, or (with --warnings-as-errors) has a warning,
-// or when standard output could not be written; the same in every format.
-// 2 when no FILE is given or an option or format is unknown, with a usage
-// line on standard error. --help prints
+// refused, could not be read, has a warning under --warnings-as-errors or a
+// finding under -Werror=NAME, or when standard output could not be written;
+// the same in every format. 2 when no FILE is given or an option or format
+// is unknown or malformed, with a usage line on standard error. --help prints
 // the usage and the options on standard output, lints nothing and exits
 // with 0 (1 when standard output could not be written); --version does the
 // same with "scene_shader_lint VERSION", the project's version. With both,
@@ -98,8 +99,9 @@ bool ReadFile(LintReport& report, const std::string& path,
   return true;
 }
 
-void LintFile(LintReport& report, const std::string& path, std::string& text,
-              bool warnings_as_errors, Totals& totals) {
+void LintFile(LintReport& report, const std::string& path,
+              const ShaderLintOptions& options, bool warnings_as_errors,
+              std::string& text, Totals& totals) {
   std::optional<std::size_t> size;
   // One byte past the limit tells an oversized file, as in the patcher.
   if (!ReadFile(report, path, kMaxShaderSourceBytes + 1, text, size)) {
@@ -107,10 +109,12 @@ void LintFile(LintReport& report, const std::string& path, std::string& text,
     totals.unread = true;
     return;
   }
-  const StructuredShaderLint lint = DiagnoseShaderSource(path, text, size);
+  const StructuredShaderLint lint =
+      DiagnoseShaderSource(path, text, size, options);
   Print(report.File(lint.diagnostics));
   if (lint.errors > 0) totals.refused = true;
-  if (lint.warnings > 0 && warnings_as_errors) totals.warned = true;
+  if ((lint.warnings > 0 && warnings_as_errors) || lint.failing > 0)
+    totals.warned = true;
 }
 
 void PrintUsageError(std::string_view error) {
@@ -134,6 +138,9 @@ int RunLint(const LintCommandLine& command_line) {
     return Flushed() ? 0 : 1;
   }
   const bool warnings_as_errors = command_line.warnings_as_errors;
+  ShaderLintOptions options;
+  options.copied_headers = command_line.copied_headers;
+  options.switches = command_line.switches;
   Totals totals;
   std::string text;
   LintReport report(command_line.format, SCENE_RESOLUTION_VERSION);
@@ -156,10 +163,10 @@ int RunLint(const LintCommandLine& command_line) {
         continue;
       }
       for (const std::string& listed : ParseShaderFileList(list)) {
-        LintFile(report, listed, text, warnings_as_errors, totals);
+        LintFile(report, listed, options, warnings_as_errors, text, totals);
       }
     } else {
-      LintFile(report, path, text, warnings_as_errors, totals);
+      LintFile(report, path, options, warnings_as_errors, text, totals);
     }
   }
   Print(report.End(!totals.unread));

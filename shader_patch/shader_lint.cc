@@ -31,8 +31,8 @@ std::string_view Normalise(std::string_view source, std::string& storage) {
 
 StructuredShaderLint DiagnoseShaderSource(
     std::string_view path, std::string_view source,
-    std::optional<std::uint64_t> file_size) {
-  LintCollector collector;
+    std::optional<std::uint64_t> file_size, const ShaderLintOptions& options) {
+  LintCollector collector(options.switches);
   if (source.empty() || source.size() > kMaxShaderSourceBytes) {
     lint::CheckSize(source, file_size, collector);
     return std::move(collector).Finish(path, source.substr(0, 0));
@@ -54,7 +54,7 @@ StructuredShaderLint DiagnoseShaderSource(
   lint::CheckOtherPixelPosForms(text, found, collector);
   lint::CheckSpecConstants(text, collector);
   lint::CheckPatchedBufferBindings(text, collector);
-  lint::CheckQuotedIncludes(text, collector);
+  lint::CheckQuotedIncludes(text, path, options.copied_headers, collector);
   lint::CheckAccessorJoin(text, collector);
   lint::CheckLoneCarriageReturns(source, collector);
   return std::move(collector).Finish(path, source);
@@ -62,13 +62,15 @@ StructuredShaderLint DiagnoseShaderSource(
 
 RenderedShaderLint LintShaderSource(std::string_view path,
                                     std::string_view source,
-                                    std::optional<std::uint64_t> file_size) {
+                                    std::optional<std::uint64_t> file_size,
+                                    const ShaderLintOptions& options) {
   const StructuredShaderLint result =
-      DiagnoseShaderSource(path, source, file_size);
+      DiagnoseShaderSource(path, source, file_size, options);
   RenderedShaderLint report;
   report.diagnostics = RenderLintDiagnostics(result.diagnostics);
   report.errors = result.errors;
   report.warnings = result.warnings;
+  report.failing = result.failing;
   return report;
 }
 

@@ -10,9 +10,25 @@
 // looked for in code only, outside comments and string literals, as
 // CodeFinder reads them.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shader_patch/shader_lint_collector.h"
+
+namespace scene_resolution {
+
+// LexicallyNormalPath()
+//
+// `path` with '/' and '\\' both taken as separators, written '/': runs of
+// separators as one, "." components dropped, ".." dropping the component in
+// front of it (kept at the start of a relative path, dropped at the root), a
+// final separator dropped. A path that begins with a separator keeps one;
+// anything else, a drive "C:" too, is a plain component. Empty for a path
+// that names its own starting point ("", ".", "a/..").
+std::string LexicallyNormalPath(std::string_view path);
+
+}  // namespace scene_resolution
 
 namespace scene_resolution::lint {
 
@@ -24,9 +40,12 @@ namespace scene_resolution::lint {
 void CheckPatchedBufferBindings(std::string_view text,
                                 LintCollector& collector);
 
-// Each header that the source includes in quotes, in code, at the '#' of its
-// first #include.
-void CheckQuotedIncludes(std::string_view text, LintCollector& collector);
+// Each header that the source of the file `path` includes in quotes, in
+// code, at the '#' of its first #include, unless it resolves to one of
+// `copied_headers` (as ShaderLintOptions::copied_headers says).
+void CheckQuotedIncludes(std::string_view text, std::string_view path,
+                         const std::vector<std::string>& copied_headers,
+                         LintCollector& collector);
 
 // A final backslash: the accessor that the patch appends begins with a line
 // feed, which the backslash joins away.

@@ -94,6 +94,86 @@ TEST(DiagnoseShaderSource, FindsWhatThePatchAddsToTheBuild) {
   }
 }
 
+TEST(LexicallyNormalPath, NormalisesWithoutLookingUp) {
+  struct Row {
+    std::string_view path;
+    std::string_view want;
+  };
+  const Row rows[] = {
+      {"inc/a.hlsli", "inc/a.hlsli"},
+      {"./inc//a.hlsli", "inc/a.hlsli"},
+      {"inc\\sub\\..\\a.hlsli", "inc/a.hlsli"},
+      {"shaders/../inc/a.hlsli/", "inc/a.hlsli"},
+      {"../../a.hlsli", "../../a.hlsli"},
+      {"a/../../b", "../b"},
+      {"/x/../../a.hlsli", "/a.hlsli"},
+      {"//x/./a", "/x/a"},
+      {"C:\\x\\a", "C:/x/a"},
+      {"", ""},
+      {"a/..", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(LexicallyNormalPath(row.path), row.want);
+  }
+}
+
+// A quoted include of a header that the build copies beside the patched
+// shaders, resolved against the including file's directory, gets no note;
+// any other quoted include still does.
+TEST(DiagnoseShaderSource, KnowsTheCopiedHeaders) {
+  const std::string source = CleanSource() +
+                             "#include \"common.hlsli\"\n"
+                             "#include \"../inc/./post.hlsli\"\n"
+                             "#include \"other.hlsli\"\n";
+  const Found common{LintId::kQuotedInclude, 9, 1, {}};
+  const Found post{LintId::kQuotedInclude, 10, 1, {}};
+  const Found other{LintId::kQuotedInclude, 11, 1, {}};
+  struct Row {
+    std::string_view name;
+    std::string_view path;
+    std::vector<std::string> copied;
+    std::vector<Found> want;
+  };
+  const Row rows[] = {
+      {"none copied", "shaders/a.hlsl", {}, {common, post, other}},
+      {"one copied beside the file",
+       "shaders/a.hlsl",
+       {"shaders/common.hlsli"},
+       {post, other}},
+      {"copied, named otherwise",
+       "shaders\\a.hlsl",
+       {"./shaders/x/../common.hlsli", "inc/post.hlsli"},
+       {other}},
+      {"a file in the working directory",
+       "a.hlsl",
+       {"common.hlsli", "../inc/post.hlsli"},
+       {other}},
+      {"the same name elsewhere is no copy",
+       "shaders/a.hlsl",
+       {"common.hlsli", "shaders/inc/post.hlsli", "/shaders/other.hlsli"},
+       {common, post, other}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ShaderLintOptions options;
+    options.copied_headers = row.copied;
+    EXPECT_EQ(Diagnose(source, options, row.path), row.want);
+  }
+}
+
+TEST(DiagnoseShaderSource, ResolvesAnAbsoluteIncludeAsItIs) {
+  const std::string source =
+      CleanSource() + "#include \"/inc/a.hlsli\"\n#include \"C:/b.hlsli\"\n";
+  ShaderLintOptions options;
+  options.copied_headers = {"/inc/a.hlsli", "C:\\b.hlsli"};
+  EXPECT_EQ(Diagnose(source, options, "shaders/s.hlsl"), std::vector<Found>{});
+  options.copied_headers = {"shaders/inc/a.hlsli", "shaders/C:/b.hlsli"};
+  EXPECT_EQ(Diagnose(source, options, "shaders/s.hlsl"),
+            (std::vector<Found>{{LintId::kQuotedInclude, 9, 1, {}},
+                                {LintId::kQuotedInclude, 10, 1, {}}}));
+}
+
 // A note of its own counts neither as an error nor as a warning.
 TEST(DiagnoseShaderSource, CountsNoIncludeNote) {
   const std::string source = CleanSource() + "#include \"common.hlsli\"\n";

@@ -8,8 +8,20 @@
 #include <vector>
 
 #include "shader_patch/shader_lint_format.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
+namespace {
+
+// The value of `argument` when it is "NAME=VALUE" with `name` "NAME=".
+bool OptionValue(std::string_view argument, std::string_view name,
+                 std::string_view& value) {
+  if (argument.substr(0, name.size()) != name) return false;
+  value = argument.substr(name.size());
+  return true;
+}
+
+}  // namespace
 
 bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
                           LintCommandLine& command_line, std::string& error) {
@@ -23,12 +35,12 @@ bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
       options = false;
     } else if (argument == "--warnings-as-errors") {
       command_line.warnings_as_errors = true;
-    } else if (argument.starts_with("--format=")) {
-      const std::string_view name = argument.substr(9);
+    } else if (std::string_view name;
+               OptionValue(argument, "--format=", name)) {
       const std::optional<LintFormat> format = LintFormatNamed(name);
       if (!format) {
-        error = "unknown format ";
-        error += name;
+        error = name.empty() ? "--format= needs a FORMAT"
+                             : "unknown format " + std::string(name);
         error += " (gnu, msvc or sarif)";
         return false;
       }
@@ -37,6 +49,16 @@ bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
       command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
+    } else if (argument.substr(0, 2) == "-W") {
+      if (!ApplyLintSwitchOption(argument, command_line.switches, error))
+        return false;
+    } else if (std::string_view value;
+               OptionValue(argument, "--copied-header=", value)) {
+      if (value.empty()) {
+        error = "--copied-header= needs a FILE";
+        return false;
+      }
+      command_line.copied_headers.emplace_back(value);
     } else {
       error = "unknown option ";
       error += argument;

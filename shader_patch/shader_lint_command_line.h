@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "shader_patch/shader_lint_format.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 
 // The usage line that a usage error prints on standard error, and --help on
 // standard output, in front of kLintOptionsHelp.
 inline constexpr std::string_view kLintUsage =
-    "usage: scene_shader_lint [--warnings-as-errors] [--format=FORMAT] [--] "
-    "FILE... "
+    "usage: scene_shader_lint [OPTION]... [--] FILE... "
     "(@LIST: the FILEs named in LIST, one per line)\n";
 
 inline constexpr std::string_view kLintOptionsHelp =
@@ -27,6 +27,14 @@ inline constexpr std::string_view kLintOptionsHelp =
     "MESSAGE;\n"
     "                        msvc: FILE(LINE,COLUMN): SEVERITY CODE: MESSAGE;\n"
     "                        sarif: one SARIF 2.1.0 log for all FILEs\n"
+    "  -WNAME                report the warning or note NAME (the default)\n"
+    "  -Wno-NAME             do not report the warning or note NAME\n"
+    "  -Werror=NAME          exit with status 1 when a file has NAME\n"
+    "  --copied-header=FILE  the build copies the header FILE beside the "
+    "patched\n"
+    "                        shaders, keeping its place relative to them: a "
+    "quoted\n"
+    "                        #include of it gets no note (repeatable)\n"
     "  --                    end of the options: each later argument is a "
     "FILE\n"
     "  --help                print this and exit\n"
@@ -39,6 +47,10 @@ struct LintCommandLine {
   bool version = false;
   // The FILE and @LIST arguments, in order, as given.
   std::vector<std::string> files;
+  // Each --copied-header=FILE, in order, as given.
+  std::vector<std::string> copied_headers;
+  // The -W options, applied in order (ApplyLintSwitchOption()).
+  LintSwitches switches;
 };
 
 // ParseLintCommandLine()
@@ -46,10 +58,11 @@ struct LintCommandLine {
 // Reads `arguments`, those behind the program's name. Options may stand
 // anywhere before "--"; from "--" on each argument is a FILE, and so is any
 // argument that is no option: one not beginning with '-', or "-" itself.
-// Returns true and fills `command_line`; or false, a usage error, with
-// `error` holding the line that goes in front of the usage ("unknown option
-// --x", "unknown format x (gnu, msvc or sarif)"), or empty when the usage
-// alone says it: no FILE, and neither --help nor --version.
+// An option that takes a value is written "--name=VALUE", the value not
+// empty. Returns true and fills `command_line`; or false, a usage error,
+// with `error` holding the line that goes in front of the usage ("unknown
+// option --x", "unknown format x (gnu, msvc or sarif)"), or empty when the
+// usage alone says it: no FILE, and neither --help nor --version.
 bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
                           LintCommandLine& command_line, std::string& error);
 

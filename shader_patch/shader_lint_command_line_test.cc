@@ -81,6 +81,17 @@ TEST(ParseLintCommandLine, ReadsTheFormat) {
   }
 }
 
+TEST(ParseLintCommandLine, CollectsTheCopiedHeaders) {
+  const Parsed parsed = Parse({"--copied-header=inc/a.hlsli", "s.hlsl",
+                               "--copied-header=--copied-header=b",
+                               "--copied-header=inc/a.hlsli"});
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.command_line.copied_headers,
+            (std::vector<std::string>{"inc/a.hlsli", "--copied-header=b",
+                                      "inc/a.hlsli"}));
+  EXPECT_EQ(parsed.command_line.files, std::vector<std::string>{"s.hlsl"});
+}
+
 TEST(ParseLintCommandLine, RefusesUsageErrors) {
   struct Row {
     std::vector<std::string_view> arguments;
@@ -95,9 +106,12 @@ TEST(ParseLintCommandLine, RefusesUsageErrors) {
       {{"-x", "--help"}, "unknown option -x"},
       {{"--help", "-x"}, "unknown option -x"},
       {{"--format=json", "a.hlsl"}, "unknown format json (gnu, msvc or sarif)"},
-      {{"--format=", "a.hlsl"}, "unknown format  (gnu, msvc or sarif)"},
+      {{"--format=", "a.hlsl"},
+       "--format= needs a FORMAT (gnu, msvc or sarif)"},
       {{"--format", "sarif", "a.hlsl"}, "unknown option --format"},
       {{"--format=sarif"}, ""},
+      {{"--copied-header=", "a.hlsl"}, "--copied-header= needs a FILE"},
+      {{"--copied-header", "a.hlsl"}, "unknown option --copied-header"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.arguments));

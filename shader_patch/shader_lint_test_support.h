@@ -48,12 +48,14 @@ struct Found {
   }
 };
 
-inline std::vector<Found> Diagnose(std::string_view source) {
+inline std::vector<Found> Diagnose(std::string_view source,
+                                   const ShaderLintOptions& options = {},
+                                   std::string_view path = "s.hlsl") {
   const StructuredShaderLint result =
-      DiagnoseShaderSource("s.hlsl", source, source.size());
+      DiagnoseShaderSource(path, source, source.size(), options);
   std::vector<Found> found;
   for (const LintDiagnostic& diagnostic : result.diagnostics) {
-    EXPECT_EQ(diagnostic.file, "s.hlsl");
+    EXPECT_EQ(diagnostic.file, path);
     EXPECT_EQ(diagnostic.severity, LintRuleFor(diagnostic.id).severity);
     found.push_back({diagnostic.id, diagnostic.at.line, diagnostic.at.column,
                      diagnostic.args});
