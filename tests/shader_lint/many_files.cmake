@@ -102,3 +102,28 @@ begin_case("notes only, --warnings-as-errors")
 run_program(IN "${FIXTURES}" COMMAND "${LINT}" --warnings-as-errors include_quoted.hlsl)
 expect_status(0)
 expect_same_bytes("${STDOUT_FILE}" "${EXPECTED}/include_quoted.out")
+
+# The exit status is the same in every format, whatever decides it. Each
+# case: the status, then the options and the files, each list joined by
+# commas.
+set(status_cases
+  "1|--warnings-as-errors|byte_order_mark.hlsl"
+  "0||byte_order_mark.hlsl,include_quoted.hlsl"
+  "0|--warnings-as-errors|include_quoted.hlsl"
+  "1|-Werror=quoted-include|include_quoted.hlsl"
+  "0|-Wno-utf8-byte-order-mark,--warnings-as-errors|byte_order_mark.hlsl"
+  "1||clean.hlsl,no_such_shader.hlsl")
+foreach(status_case IN LISTS status_cases)
+  string(REPLACE "|" ";" parts "${status_case}")
+  list(GET parts 0 status)
+  list(GET parts 1 options)
+  list(GET parts 2 files)
+  string(REPLACE "," ";" options "${options}")
+  string(REPLACE "," ";" files "${files}")
+  foreach(format IN LISTS LINT_FORMATS)
+    begin_case("${format}: ${options} ${files}")
+    run_program(IN "${FIXTURES}" COMMAND "${LINT}" ${LINT_FORMAT_OPTION_${format}} ${options} ${files})
+    expect_status(${status})
+    expect_same_bytes("${STDERR_FILE}" TEXT "")
+  endforeach()
+endforeach()
