@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 namespace {
@@ -53,27 +54,26 @@ bool IsUnreservedOrSafe(char c) {
   return std::string_view("-._~!$&'()*+,;=@").find(c) != std::string_view::npos;
 }
 
-// Appends `path` percent-encoded, a backslash as '/'. With `host`, '@' and
-// '/' end nothing and are encoded too.
-void AppendEncoded(std::string_view path, bool host, std::string& out) {
-  for (const char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!host) {
-        out += '/';
-        continue;
-      }
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Appends `text` percent-encoded: every byte but those IsUnreservedOrSafe()
+// takes as "%XX", a separator as '/'. For the host of a UNC path (`host`),
+// which holds no separator, '@' is encoded too: there it would end a user
+// name.
+void AppendEncoded(std::string_view text, bool host, std::string& out) {
+  for (const char c : text) {
+    if (IsSeparator(c)) {
+      out += '/';
     } else if (IsUnreservedOrSafe(c) && !(host && c == '@')) {
       out += c;
-      continue;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     }
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
   }
 }
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 void AppendText(std::string_view key, std::string_view text, std::string& out) {
   out += '"';
@@ -284,12 +284,33 @@ void SarifLintLog::Add(const std::vector<LintDiagnostic>& diagnostics,
   close();
 }
 
-std::string SarifLintLog::End(bool execution_successful) const {
+std::string SarifLintLog::End(bool execution_successful,
+                              const LintSwitches& switches) const {
   std::string out = results_ == 0 ? "],\n" : "\n      ],\n";
-  out += "      \"invocations\": [{\"executionSuccessful\": ";
-  out += execution_successful ? "true" : "false";
+  std::string overrides;
+  for (std::size_t row = 0; row < std::size(kLintRules); ++row) {
+    if (switches.of[row] != LintRuleSwitch::kOff) continue;
+    overrides += overrides.empty() ? "\n" : ",\n";
+    overrides += "            {\"descriptor\": {\"id\": ";
+    AppendJsonString(kLintRules[row].code, overrides);
+    overrides += ", \"index\": ";
+    overrides += std::to_string(row);
+    overrides += "}, \"configuration\": {\"enabled\": false}}";
+  }
+  const std::string_view success = execution_successful ? "true" : "false";
+  if (overrides.empty()) {
+    out += "      \"invocations\": [{\"executionSuccessful\": ";
+    out += success;
+    out += "}]\n";
+  } else {
+    out += "      \"invocations\": [\n        {\n";
+    out += "          \"executionSuccessful\": ";
+    out += success;
+    out += ",\n          \"ruleConfigurationOverrides\": [";
+    out += overrides;
+    out += "\n          ]\n        }\n      ]\n";
+  }
   out +=
-      "}]\n"
       "    }\n"
       "  ]\n"
       "}\n";
