@@ -30,6 +30,11 @@ using PathExists = std::function<bool(std::string_view path)>;
 //                                 "docs:end NAME", less their common
 //                                 leading indentation and any other
 //                                 region's marker lines;
+//   <!-- snippet: PATH "KEY" -->  the member "KEY" of the JSON file PATH,
+//                                 laid out one member per line: from the
+//                                 line that begins with "KEY": to the line
+//                                 of the same indentation that closes it,
+//                                 less their common indentation;
 //   <!-- snippet: PATH -->        the whole of PATH (an expected output).
 // The block must be those lines exactly. Every ```cpp and ```cmake block
 // must have such a line or a whole-file line (see PageFiles()); a block of
@@ -72,15 +77,20 @@ std::vector<std::string> LinkProblems(std::string_view page,
 struct LintPageRule {
   std::string id;        // the LintId enumerator, "kSourceEmpty"
   std::string severity;  // "error", "warning" or "note"
+  std::string code;      // "SR0001"
+  std::string name;      // "source-empty"
   std::string form;      // the message form, placeholders and all
+  std::string fires;     // when it fires
 };
 
 // The lint page (docs/shader-lint.md) against the table. Each rule has an
 // entry:
 //   ### `kId`
 //   - severity: <severity>
+//   - code: `<code>`
+//   - name: `<name>`
 //   - message: `<form>`
-//   - fires: <when, one line or more>
+//   - fires: <when it fires>
 //   ```text
 //   <source line, the diagnostic before it, or "$ scene_shader_lint ...">
 //   <a diagnostic line of the rule>
