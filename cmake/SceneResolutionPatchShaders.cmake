@@ -32,19 +32,26 @@ function(_scene_resolution_tool program variable command_var depends_var refusal
       message(FATAL_ERROR "scene_resolution_patch_shaders: ${variable} "
         "must be an absolute path, not \"${${variable}}\"")
     endif()
+    # CMake makes a relative path given by -D absolute before this sees it,
+    # so a path that names no file is refused here rather than by the build.
+    if(NOT EXISTS "${${variable}}" OR IS_DIRECTORY "${${variable}}")
+      message(FATAL_ERROR "scene_resolution_patch_shaders: ${variable} is "
+        "\"${${variable}}\", which names no file; set it to the absolute path of a ${program} "
+        "built for this machine")
+    endif()
     set(${command_var} "${${variable}}" PARENT_SCOPE)
     set(${depends_var} "${${variable}}" PARENT_SCOPE)
     return()
   endif()
   if(NOT TARGET ${tool})
-    set(${refusal_var} "no target ${tool}; call find_package(SceneResolution CONFIG REQUIRED) or "
-      "add_subdirectory() on the SceneResolution sources first, or set ${variable}" PARENT_SCOPE)
+    set(${refusal_var} "no target ${tool}; call find_package(SceneResolution CONFIG REQUIRED) or \
+add_subdirectory() on the SceneResolution sources first, or set ${variable}" PARENT_SCOPE)
     return()
   endif()
   get_target_property(built_here ${tool} ALIASED_TARGET)
   if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(${refusal_var} "this is a cross build, and ${tool} is built for the target system; set "
-      "${variable} to a ${program} built for this machine" PARENT_SCOPE)
+    set(${refusal_var} "this is a cross build, and ${tool} is built for the target system; set \
+${variable} to a ${program} built for this machine" PARENT_SCOPE)
     return()
   endif()
   if(built_here)

@@ -174,11 +174,38 @@ foreach(row IN LISTS refusals)
   expect_configure_refusal("${name}" refused "${message}")
 endforeach()
 
-# Without a patcher at all.
-set(dir "${WORK_DIR}/no_patcher")
-write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
-configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=")
-expect_configure_refusal("no patcher" refused "find_package(SceneResolution CONFIG REQUIRED)")
+# The patcher and the lint as the configure command gives them: a path that
+# names no file is refused at configure time, in whatever form -D took it
+# (untyped, CMake makes a relative path absolute against the working
+# directory first); and without a patcher to run at all, the message says
+# what to do, in one sentence.
+set(call "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)")
+set(names_no_file "which names no file<semicolon> set it to the absolute path of a")
+set(tool_options
+  "relative_patcher_untyped|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=rel/scene_shader_patch|/rel/scene_shader_patch\", ${names_no_file} scene_shader_patch built for this machine"
+  "relative_patcher_typed|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE:FILEPATH=rel/scene_shader_patch|SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE must be an absolute path, not \"rel/scene_shader_patch\""
+  "absent_patcher|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${WORK_DIR}/absent/scene_shader_patch|SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE is \"${WORK_DIR}/absent/scene_shader_patch\", ${names_no_file} scene_shader_patch built for this machine"
+  "directory_patcher|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${WORK_DIR}|SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE is \"${WORK_DIR}\", ${names_no_file}"
+  "relative_lint_untyped|${call}|-DSCENE_RESOLUTION_SHADER_LINT_EXECUTABLE=rel/scene_shader_lint -DSCENE_RESOLUTION_LINT_SHADERS=OFF|/rel/scene_shader_lint\", ${names_no_file} scene_shader_lint built for this machine"
+  "absent_lint|${call}|-DSCENE_RESOLUTION_SHADER_LINT_EXECUTABLE=${WORK_DIR}/absent/scene_shader_lint|SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE is \"${WORK_DIR}/absent/scene_shader_lint\", ${names_no_file} scene_shader_lint built for this machine"
+  "no_patcher|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=|no target SceneResolution::scene_shader_patch<semicolon> call find_package(SceneResolution CONFIG REQUIRED) or add_subdirectory() on the SceneResolution sources first, or set SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE"
+  "cross_build_no_patcher|add_executable(SceneResolution::scene_shader_patch IMPORTED)\n${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE= -DCMAKE_SYSTEM_NAME=Windows|this is a cross build, and SceneResolution::scene_shader_patch is built for the target system<semicolon> set SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE to a scene_shader_patch built for this machine")
+foreach(row IN LISTS tool_options)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 body)
+  list(GET row 2 options)
+  list(GET row 3 message)
+  string(REPLACE "<semicolon>" ";" message "${message}")
+  separate_arguments(options UNIX_COMMAND "${options}")
+  set(dir "${WORK_DIR}/${name}")
+  write_project("${dir}" "${body}\n")
+  configure_project(refused "${dir}" ${options})
+  expect_configure_refusal("${name}" refused "${message}")
+  if(refused_out MATCHES " ;|; ;")
+    message(FATAL_ERROR "${name}: a stray semicolon in the message:\n${refused_out}")
+  endif()
+endforeach()
 
 # SHADERS from a list variable that is empty: the call configures, makes its
 # target and adds no step; OUTPUT_VAR and the property hold nothing.
