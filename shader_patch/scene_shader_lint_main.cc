@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// scene_shader_lint [--warnings-as-errors] [--] FILE...
+// scene_shader_lint [OPTION]... [--] FILE...
 // scene_shader_lint --help
 // scene_shader_lint --version
 //
@@ -10,11 +10,12 @@
 // nothing. An argument @LIST names a file that lists one FILE per line. Each
 // file is read with the patcher's bounds, at most 4 MiB + 1 bytes; a file
 // that cannot be opened or read gets an error with the system's reason.
+// The options (shader_lint_command_line.h) apply to every FILE.
 //
 // Exit status: 0 when every file would be patched; 1 when any would be
-// refused, could not be read, or (with --warnings-as-errors) has a warning,
-// or when standard output could not be written; 2 when no FILE is given or
-// an option is unknown, with a usage line on standard error. --help prints
+// refused, could not be read, has a warning under --warnings-as-errors or a
+// finding under -Werror=NAME, or when standard output could not be written; 2 when no FILE is given or
+// an option is unknown or malformed, with a usage line on standard error. --help prints
 // the usage and the options on standard output, lints nothing and exits
 // with 0 (1 when standard output could not be written); --version does the
 // same with "scene_shader_lint VERSION", the project's version. With both,
@@ -33,23 +34,13 @@
 #include "platform/file_io.h"
 #include "shader_patch/shader_lint.h"
 #include "shader_patch/shader_lint_collector.h"
+#include "shader_patch/shader_lint_command_line.h"
 #include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_lint_file_list.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... "
-    "(@LIST: the FILEs named in LIST, one per line)\n";
-
-constexpr std::string_view kOptions =
-    "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
-    "  --                    end of the options: each later argument is a "
-    "FILE\n"
-    "  --help                print this and exit\n"
-    "  --version             print the version and exit\n";
 
 constexpr std::string_view kVersion =
     "scene_shader_lint " SCENE_RESOLUTION_VERSION "\n";
@@ -103,63 +94,49 @@ bool ReadFile(const std::string& path, std::size_t byte_limit,
   return true;
 }
 
-void LintFile(const std::string& path, std::string& text,
-              bool warnings_as_errors, Totals& totals) {
+void LintFile(const std::string& path, const ShaderLintOptions& options,
+              bool warnings_as_errors, std::string& text, Totals& totals) {
   std::optional<std::size_t> size;
   // One byte past the limit tells an oversized file, as in the patcher.
   if (!ReadFile(path, kMaxShaderSourceBytes + 1, text, size)) {
     totals.refused = true;
     return;
   }
-  const RenderedShaderLint rendered = LintShaderSource(path, text, size);
+  const RenderedShaderLint rendered =
+      LintShaderSource(path, text, size, options);
   Print(rendered.diagnostics);
   if (rendered.errors > 0) totals.refused = true;
-  if (rendered.warnings > 0 && warnings_as_errors) totals.warned = true;
+  if ((rendered.warnings > 0 && warnings_as_errors) || rendered.failing > 0)
+    totals.warned = true;
 }
 
-int Lint(int argc, char** argv) {
-  bool warnings_as_errors = false;
-  bool options = true;
-  bool help = false;
-  bool version = false;
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (options && argument == "--") {
-      options = false;
-    } else if (options && argument == "--warnings-as-errors") {
-      warnings_as_errors = true;
-    } else if (options && argument == "--help") {
-      help = true;
-    } else if (options && argument == "--version") {
-      version = true;
-    } else if (options && argument.size() > 1 && argument[0] == '-') {
-      std::fputs("scene_shader_lint: unknown option ", stderr);
-      std::fwrite(argument.data(), 1, argument.size(), stderr);
-      std::fputs("\n", stderr);
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-      return 2;
-    } else {
-      paths.emplace_back(argument);
-    }
+void PrintUsageError(std::string_view error) {
+  if (!error.empty()) {
+    std::fputs("scene_shader_lint: ", stderr);
+    std::fwrite(error.data(), 1, error.size(), stderr);
+    std::fputs("\n", stderr);
   }
-  if (help) {
-    Print(kUsage);
-    Print(kOptions);
+  std::fwrite(kLintUsage.data(), 1, kLintUsage.size(), stderr);
+}
+
+// Lints every FILE of `command_line`; the exit status.
+int RunLint(const LintCommandLine& command_line) {
+  if (command_line.help) {
+    Print(kLintUsage);
+    Print(kLintOptionsHelp);
     return Flushed() ? 0 : 1;
   }
-  if (version) {
+  if (command_line.version) {
     Print(kVersion);
     return Flushed() ? 0 : 1;
   }
-  if (paths.empty()) {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-    return 2;
-  }
-
+  const bool warnings_as_errors = command_line.warnings_as_errors;
+  ShaderLintOptions options;
+  options.copied_headers = command_line.copied_headers;
+  options.switches = command_line.switches;
   Totals totals;
   std::string text;
-  for (const std::string& path : paths) {
+  for (const std::string& path : command_line.files) {
     if (path.size() > 1 && path[0] == '@') {
       std::string list;
       std::optional<std::size_t> size;
@@ -175,14 +152,26 @@ int Lint(int argc, char** argv) {
         continue;
       }
       for (const std::string& listed : ParseShaderFileList(list)) {
-        LintFile(listed, text, warnings_as_errors, totals);
+        LintFile(listed, options, warnings_as_errors, text, totals);
       }
     } else {
-      LintFile(path, text, warnings_as_errors, totals);
+      LintFile(path, options, warnings_as_errors, text, totals);
     }
   }
   const bool printed = Flushed();
   return totals.refused || totals.warned || !printed ? 1 : 0;
+}
+
+int Lint(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1),
+                                                argv + argc);
+  LintCommandLine command_line;
+  std::string error;
+  if (!ParseLintCommandLine(arguments, command_line, error)) {
+    PrintUsageError(error);
+    return 2;
+  }
+  return RunLint(command_line);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@
 //     the line of kSpecConstantsAccessor onto the source's last line.
 // Notes of their own, which count neither as errors nor as warnings:
 //   - the first #include in quotes of each header, at its '#': the patched
-//     copy stands elsewhere, so the header is not found beside it.
+//     copy stands elsewhere, so the header is not found beside it; but not
+//     for a header that ShaderLintOptions::copied_headers names.
 // The searches of the patch's refusals and rewrites are those of the patch:
 // byte-exact, on the source without carriage returns, blind to comments.
 // The bindings and includes are looked for in code only, outside "//" and
@@ -67,11 +68,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shader_patch/shader_lint_collector.h"
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
+
+// What the build does with the source beside patching it.
+struct ShaderLintOptions {
+  // The headers that the build copies beside the patched shaders, keeping
+  // their places relative to them. A quoted #include whose name, resolved
+  // against the directory of the including file's path as given (the text
+  // up to its last '/' or '\\'), names one of them gets no note; paths are
+  // compared lexically normalised (LexicallyNormalPath()), not looked up.
+  std::vector<std::string> copied_headers;
+  // Which warnings and notes are reported, and which fail the run.
+  LintSwitches switches;
+};
 
 // DiagnoseShaderSource()
 //
@@ -82,7 +97,8 @@ namespace scene_resolution {
 // result on every platform.
 StructuredShaderLint DiagnoseShaderSource(
     std::string_view path, std::string_view source,
-    std::optional<std::uint64_t> file_size);
+    std::optional<std::uint64_t> file_size,
+    const ShaderLintOptions& options = {});
 
 // The lint of one file as printed: StructuredShaderLint rendered into lines.
 struct RenderedShaderLint {
@@ -90,6 +106,7 @@ struct RenderedShaderLint {
   // Non-zero exactly when the patcher refuses the source.
   std::size_t errors = 0;
   std::size_t warnings = 0;
+  std::size_t failing = 0;  // as StructuredShaderLint::failing
 };
 
 // LintShaderSource()
@@ -97,7 +114,8 @@ struct RenderedShaderLint {
 // DiagnoseShaderSource(), rendered by RenderLintDiagnostics().
 RenderedShaderLint LintShaderSource(std::string_view path,
                                     std::string_view source,
-                                    std::optional<std::uint64_t> file_size);
+                                    std::optional<std::uint64_t> file_size,
+                                    const ShaderLintOptions& options = {});
 
 }  // namespace scene_resolution
 

@@ -64,11 +64,23 @@ std::string_view LintExcerpt(std::string_view text, std::string& storage) {
 }
 
 bool LintCollector::Admit(LintId id, LintPlace at) {
-  if (kAttachedNotes.of[static_cast<std::size_t>(id)])
-    return !dropping_ && !groups_.empty();
   const LintRule& rule = LintRuleFor(id);
+  const LintRuleSwitch state = rule.severity == LintSeverity::kError
+                                   ? LintRuleSwitch::kOn
+                                   : switches_->For(id);
+  if (kAttachedNotes.of[static_cast<std::size_t>(id)]) {
+    if (dropping_ || groups_.empty() || state == LintRuleSwitch::kOff)
+      return false;
+    if (state == LintRuleSwitch::kFails) ++failing_;
+    return true;
+  }
+  if (state == LintRuleSwitch::kOff) {
+    dropping_ = true;
+    return false;
+  }
   if (rule.severity == LintSeverity::kError) ++errors_;
   if (rule.severity == LintSeverity::kWarning) ++warnings_;
+  if (state == LintRuleSwitch::kFails) ++failing_;
   dropping_ = false;
   if (!rule.repeat_group.empty()) {
     const std::size_t slot = kGroupSlots.of[static_cast<std::size_t>(id)];
@@ -93,7 +105,10 @@ void LintCollector::Keep(LintId id, LintPlace at,
 void LintCollector::AddNotShownNotes() {
   for (std::size_t slot = 0; slot < kRules; ++slot) {
     const Unshown& unshown = unshown_[slot];
-    if (unshown.count == 0) continue;
+    if (unshown.count == 0 ||
+        switches_->For(LintId::kNotShown) == LintRuleSwitch::kOff) {
+      continue;
+    }
     groups_.push_back({{LintId::kNotShown,
                         unshown.first,
                         {std::to_string(unshown.count),
@@ -177,13 +192,14 @@ StructuredShaderLint LintCollector::Finish(std::string_view path,
   StructuredShaderLint result;
   result.errors = errors_;
   result.warnings = warnings_;
+  result.failing = failing_;
   for (std::vector<Entry>& group : groups_) {
     for (Entry& entry : group) {
       SourceLocation at;
       at.offset = std::min(entry.at.offset, source.size());
-      result.diagnostics.push_back({std::string(path), at,
-                                    LintRuleFor(entry.id).severity, entry.id,
-                                    std::move(entry.args)});
+      result.diagnostics.push_back(
+          {std::string(path), at, LintRuleFor(entry.id).severity, entry.id,
+           std::move(entry.args), &entry != &group.front()});
     }
   }
   LocateLinesAndColumns(result.diagnostics, source);

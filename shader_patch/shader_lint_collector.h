@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 
@@ -43,6 +44,8 @@ struct StructuredShaderLint {
   // patcher refuses it.
   std::size_t errors = 0;
   std::size_t warnings = 0;
+  // Every warning and note reported, shown or not, whose switch is kFails.
+  std::size_t failing = 0;
 };
 
 // The source text that an argument may quote: `text`, or its first 160
@@ -52,6 +55,12 @@ inline constexpr std::size_t kMaxLintExcerptBytes = 160;
 
 class LintCollector {
  public:
+  // Reports as `switches` say: a warning or note switched off is neither
+  // kept nor counted, and its attached notes go with it; an error is
+  // always reported. `switches` outlives the collector.
+  explicit LintCollector(const LintSwitches& switches = kAllLintRulesOn)
+      : switches_(&switches) {}
+
   // Report()
   //
   // Reports the diagnostic of rule `kId` at `at`; the build checks that
@@ -105,12 +114,14 @@ class LintCollector {
   void AddNotShownNotes();
   void MapIntoFile(std::string_view source);
 
+  const LintSwitches* switches_;
   std::vector<std::vector<Entry>> groups_;  // a finding, then its notes
   std::size_t shown_[kRules] = {};  // by the first row of a repeat group
   Unshown unshown_[kRules] = {};
   bool dropping_ = false;  // the last finding was not kept
   std::size_t errors_ = 0;
   std::size_t warnings_ = 0;
+  std::size_t failing_ = 0;
 };
 
 }  // namespace scene_resolution

@@ -35,7 +35,9 @@ void AppendQuoted(std::string_view text, char quote, std::string& out) {
   out += quote;
 }
 
-std::string_view SeverityText(LintSeverity severity) {
+}  // namespace
+
+std::string_view LintSeverityText(LintSeverity severity) {
   switch (severity) {
     case LintSeverity::kError:
       return "error";
@@ -47,17 +49,7 @@ std::string_view SeverityText(LintSeverity severity) {
   return "note";
 }
 
-}  // namespace
-
-void RenderLintDiagnostic(const LintDiagnostic& diagnostic, std::string& out) {
-  out += diagnostic.file;
-  out += ':';
-  out += std::to_string(diagnostic.at.line);
-  out += ':';
-  out += std::to_string(diagnostic.at.column);
-  out += ": ";
-  out += SeverityText(diagnostic.severity);
-  out += ": ";
+void AppendLintMessage(const LintDiagnostic& diagnostic, std::string& out) {
   // The forms are checked when the table is built: every '{' opens a
   // placeholder "{N}", "{N:name}" or "{N:line}".
   std::string_view form = LintRuleFor(diagnostic.id).form;
@@ -78,6 +70,18 @@ void RenderLintDiagnostic(const LintDiagnostic& diagnostic, std::string& out) {
     form.remove_prefix(close + 1);
   }
   out += form;
+}
+
+void RenderLintDiagnostic(const LintDiagnostic& diagnostic, std::string& out) {
+  out += diagnostic.file;
+  out += ':';
+  out += std::to_string(diagnostic.at.line);
+  out += ':';
+  out += std::to_string(diagnostic.at.column);
+  out += ": ";
+  out += LintSeverityText(diagnostic.severity);
+  out += ": ";
+  AppendLintMessage(diagnostic, out);
   out += '\n';
 }
 

@@ -13,21 +13,11 @@
 
 #include "shader_patch/scene_resolution_contract.h"
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_test_support.h"
 #include "shader_patch/shader_patch_transform.h"
 
-namespace scene_resolution {
+namespace scene_resolution::lint_test {
 namespace {
-
-std::string Text(std::string_view text) { return std::string(text); }
-
-// A source the patcher takes and the lint finds nothing in.
-std::string CleanSource() {
-  return Text(kEmitterMarker) +
-         "\nconst uint g_SpecConstantsRuntime = 0u;\n"
-         "uint g_SpecConstants();\n" +
-         Text(kAuditedSamplingHelper) + "\nfloat2 f(float4 iPos) { return " +
-         Text(kGuestPixelPosExpression) + "; }\n";
-}
 
 std::string Lint(std::string_view source) {
   return LintShaderSource("s.hlsl", source, source.size()).diagnostics;
@@ -216,36 +206,6 @@ TEST(LintShaderSource, ShowsARepeatedFindingAHundredTimes) {
   EXPECT_EQ(lines, 202u);
 }
 
-// What a diagnostic is, without its path: the rule, where, and the
-// arguments.
-struct Found {
-  LintId id;
-  std::size_t line;
-  std::size_t column;
-  std::vector<std::string> args;
-
-  friend bool operator==(const Found&, const Found&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Found& found) {
-    out << "{id " << static_cast<int>(found.id) << " at " << found.line << ':'
-        << found.column << " args";
-    for (const std::string& arg : found.args) out << " [" << arg << ']';
-    return out << '}';
-  }
-};
-
-std::vector<Found> Diagnose(std::string_view source) {
-  const StructuredShaderLint result =
-      DiagnoseShaderSource("s.hlsl", source, source.size());
-  std::vector<Found> found;
-  for (const LintDiagnostic& diagnostic : result.diagnostics) {
-    EXPECT_EQ(diagnostic.file, "s.hlsl");
-    EXPECT_EQ(diagnostic.severity, LintRuleFor(diagnostic.id).severity);
-    found.push_back({diagnostic.id, diagnostic.at.line, diagnostic.at.column,
-                     diagnostic.args});
-  }
-  return found;
-}
-
 // The structured result: each finding's rule, its place in the file as
 // given (offsets of the text without carriage returns mapped back), its
 // arguments, and each note behind its error or warning.
@@ -277,6 +237,9 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
        clean + "a; // b\rc;\n",
        {{LintId::kLoneCarriageReturn, 9, 8, {}},
         {LintId::kJoinedIntoComment, 9, 4, {}}}},
+      {"only white space behind it joins the comment: no note",
+       clean + "a; // b\r \t\v\f\n",
+       {{LintId::kLoneCarriageReturn, 9, 8, {}}}},
       {"a differing helper, with its lines",
        marker + helper.substr(0, 50) + "X" + helper.substr(51),
        {{LintId::kHelperDiffers, 3, 51, {"getGuestTexture2DDimensions"}},
@@ -410,96 +373,6 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
   }
 }
 
-// What the patch adds to the build that the source may not expect: the
-// patched buffer's binding, a line feed in front of the accessor, and a
-// header beside the patched copy.
-TEST(DiagnoseShaderSource, FindsWhatThePatchAddsToTheBuild) {
-  const std::string clean = CleanSource();
-  const std::string buffer = "SrSceneResolution";
-  const auto vulkan = [&](std::string form, std::string name,
-                          std::string glslang, std::string dxc) {
-    return std::vector<std::string>{form, buffer, name, glslang, dxc};
-  };
-  const std::string accessor =
-      "uint g_SpecConstants() { return g_SpecConstantsRuntime; }";
-  struct Row {
-    std::string_view name;
-    std::string source;
-    std::vector<Found> want;
-  };
-  const Row rows[] = {
-      {"a constant buffer on the patched buffer's binding",
-       clean + "cbuffer C : register(b6, space4) {};",
-       {{LintId::kPatchedBufferBinding,
-         9,
-         13,
-         {"register(b6, space4)", buffer}}}},
-      {"other spacing and case, over lines",
-       clean + "cbuffer C:REGISTER (\tB6 ,SPACE4\r\n) {};",
-       {{LintId::kPatchedBufferBinding,
-         9,
-         11,
-         {"REGISTER (\tB6 ,SPACE4\n)", buffer}}}},
-      {"a texture, a sampler and a UAV",
-       clean + "Texture2D t : register(t6, space4);\n"
-               "SamplerState s:register(S6,space4);\n"
-               "RWTexture2D<float> u : Register( u6, Space4 );",
-       {{LintId::kPatchedVulkanBinding, 9, 15,
-         vulkan("register(t6, space4)", "t", "--stb", "-fvk-t-shift")},
-        {LintId::kPatchedVulkanBinding, 10, 16,
-         vulkan("register(S6,space4)", "s", "--ssb", "-fvk-s-shift")},
-        {LintId::kPatchedVulkanBinding, 11, 24,
-         vulkan("Register( u6, Space4 )", "u", "--suavb", "-fvk-u-shift")}}},
-      {"in comments and strings, or elsewhere: nothing",
-       clean + "// register(b6, space4)\n/* register(t6, space4) */\n"
-               "\"register(b6, space4)\"\nmyregister(b6, space4)\n"
-               "register(b60, space4) register(b6, space40)\n"
-               "register(b6, space0) register(c6, space4) register(b6)\n"
-               "// a comment carried on \\\nregister(b6, space4)\n",
-       {}},
-      {"a comment ends at its line",
-       clean + "// x\nregister(u6, space4)",
-       {{LintId::kPatchedVulkanBinding, 10, 1,
-         vulkan("register(u6, space4)", "u", "--suavb", "-fvk-u-shift")}}},
-      {"a final backslash",
-       clean + "// generated \\",
-       {{LintId::kAccessorJoined, 9, 14, {accessor, "g_SpecConstants()"}}}},
-      {"a final backslash, then a carriage return",
-       clean + "#define X \\\r",
-       {{LintId::kAccessorJoined, 9, 11, {accessor, "g_SpecConstants()"}},
-        {LintId::kLoneCarriageReturn, 9, 12, {}}}},
-      {"a backslash, then a line feed: nothing",
-       clean + "// generated \\\n",
-       {}},
-      {"a backslash, then CR LF: nothing", clean + "// generated \\\r\n", {}},
-      {"quoted includes, each header once",
-       clean + "#include \"common.hlsli\"\n  #  include\"post/tone.hlsli\"\n"
-               "#include \"common.hlsli\"\n",
-       {{LintId::kQuotedInclude, 9, 1, {}},
-        {LintId::kQuotedInclude, 10, 3, {}}}},
-      {"angled, in comments, or not a directive: nothing",
-       clean + "#include <common.hlsli>\n// #include \"a.hlsli\"\n"
-               "/*\n#include \"b.hlsli\"\n*/\nx #include \"c.hlsli\"\n"
-               "#include \"unclosed.hlsli\n#included \"d.hlsli\"\n",
-       {}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(Diagnose(row.source), row.want);
-  }
-}
-
-// A note of its own counts neither as an error nor as a warning.
-TEST(DiagnoseShaderSource, CountsNoIncludeNote) {
-  const std::string source = CleanSource() + "#include \"common.hlsli\"\n";
-  const StructuredShaderLint result =
-      DiagnoseShaderSource("s.hlsl", source, source.size());
-  ASSERT_EQ(result.diagnostics.size(), 1u);
-  EXPECT_EQ(result.diagnostics[0].severity, LintSeverity::kNote);
-  EXPECT_EQ(result.errors, 0u);
-  EXPECT_EQ(result.warnings, 0u);
-}
-
 // After a repeat group is capped, a finding of another group keeps its note.
 TEST(DiagnoseShaderSource, KeepsANoteWithItsFindingAfterACap) {
   std::string source = CleanSource();
@@ -617,4 +490,4 @@ TEST(LintFormArgCount, RefusesMalformedForms) {
 }
 
 }  // namespace
-}  // namespace scene_resolution
+}  // namespace scene_resolution::lint_test

@@ -46,6 +46,18 @@ constexpr std::size_t SkipSpaceBack(std::string_view text, std::size_t end) {
   return end;
 }
 
+// SkipSpace() and SkipSpaceBack() within a line: white space but the line
+// feed.
+constexpr std::size_t SkipLineSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && text[at] != '\n' && IsSpaceByte(text[at])) ++at;
+  return at;
+}
+constexpr std::size_t SkipLineSpaceBack(std::string_view text,
+                                        std::size_t end) {
+  while (end > 0 && text[end - 1] != '\n' && IsSpaceByte(text[end - 1])) --end;
+  return end;
+}
+
 // FindByteOf()
 //
 // The first place from `from` on where `text` holds one of `bytes`, or npos.

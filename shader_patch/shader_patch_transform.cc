@@ -22,25 +22,6 @@ bool SourceSizeAccepted(std::size_t size) {
   return size != 0 && size <= kMaxShaderSourceBytes;
 }
 
-// Removes every carriage return of `text` in place, keeping the order of the
-// other bytes.
-void RemoveCarriageReturns(std::string& text) {
-  const std::size_t size = text.size();
-  std::size_t read = text.find('\r');
-  if (read == kNotFound) return;
-  char* const data = text.data();
-  std::size_t write = read;
-  while (read < size) {
-    ++read;  // past the carriage return
-    const std::size_t next = text.find('\r', read);
-    const std::size_t run = (next == kNotFound ? size : next) - read;
-    std::memmove(data + write, data + read, run);
-    write += run;
-    read += run;
-  }
-  text.resize(write);
-}
-
 // Empties the text first, then sets the reason.
 void Refuse(std::string& text, std::string& reason, std::string_view message) {
   text.clear();
@@ -168,6 +149,26 @@ std::string_view PatchText(std::string& text) {
 }
 
 }  // namespace
+
+void RemoveCarriageReturns(std::string& text) {
+  const std::size_t size = text.size();
+  std::size_t read = text.find('\r');
+  if (read == kNotFound) return;
+  char* const data = text.data();
+  std::size_t write = read;
+  while (read < size) {
+    // Past the carriage return and those in a row with it, without a search.
+    do {
+      ++read;
+    } while (read < size && data[read] == '\r');
+    const std::size_t next = text.find('\r', read);
+    const std::size_t run = (next == kNotFound ? size : next) - read;
+    std::memmove(data + write, data + read, run);
+    write += run;
+    read += run;
+  }
+  text.resize(write);
+}
 
 bool PatchSceneResolutionShader(std::string_view source_text,
                                 std::string& patched_text,

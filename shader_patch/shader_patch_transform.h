@@ -71,6 +71,13 @@ constexpr std::size_t PatchedShaderSizeBound(std::size_t source_bytes) {
          kPatchedShaderExpressionGrowth * (n / kGuestPixelPosExpression.size());
 }
 
+// RemoveCarriageReturns()
+//
+// Removes every carriage return (byte 0x0D) of `text` in place, wherever it
+// stands, keeping the order of the other bytes: the text that the patch and
+// the lint search. Linear in text.size(); allocates nothing.
+void RemoveCarriageReturns(std::string& text);
+
 // PatchSceneResolutionShader()
 //
 // Patches `source_text`. On success returns true, `patched_text` holds the

@@ -411,14 +411,11 @@ std::vector<std::string> LintPageProblems(
       problems.push_back(where + "no line \"- severity: " + rule.severity +
                          "\"");
     }
-    if (!has("- message: `" + rule.form + "`")) {
-      problems.push_back(where + "no line \"- message: `" + rule.form + "`\"");
+    for (const std::string& line :
+         {"- code: `" + rule.code + "`", "- name: `" + rule.name + "`",
+          "- message: `" + rule.form + "`", "- fires: " + rule.fires}) {
+      if (!has(line)) problems.push_back(where + "no line \"" + line + "\"");
     }
-    const bool fires =
-        std::any_of(entry.begin(), entry.end(), [](const auto& l) {
-          return l.starts_with("- fires: ") && l.size() > 9;
-        });
-    if (!fires) problems.push_back(where + "no line \"- fires: ...\"");
     std::vector<FencedBlock> examples;
     for (const FencedBlock& block : FencedBlocks(entry).blocks) {
       if (block.info == "text") examples.push_back(block);

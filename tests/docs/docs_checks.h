@@ -51,15 +51,20 @@ std::vector<std::string> LinkProblems(std::string_view page,
 struct LintPageRule {
   std::string id;        // the LintId enumerator, "kSourceEmpty"
   std::string severity;  // "error", "warning" or "note"
+  std::string code;      // "SR0001"
+  std::string name;      // "source-empty"
   std::string form;      // the message form, placeholders and all
+  std::string fires;     // when it fires
 };
 
 // The lint page (docs/shader-lint.md) against the table. Each rule has an
 // entry:
 //   ### `kId`
 //   - severity: <severity>
+//   - code: `<code>`
+//   - name: `<name>`
 //   - message: `<form>`
-//   - fires: <when, one line or more>
+//   - fires: <when it fires>
 //   ```text
 //   <source line, the diagnostic before it, or "$ scene_shader_lint ...">
 //   <a diagnostic line of the rule>

@@ -178,20 +178,33 @@ TEST(LintPageCheck, WantsOneTrueEntryPerRule) {
        "cr.hlsl:2:1: note: it joins\n"},
   };
   const std::vector<LintPageRule> rules = {
-      {"kLone", "warning", "lone carriage return {0}"},
-      {"kJoins", "note", "it joins"},
+      {"kLone", "warning", "SR0007", "lone-carriage-return",
+       "lone carriage return {0}", "at a lone carriage return."},
+      {"kJoins", "note", "SR0008", "joins", "it joins", "after `kLone`."},
   };
   const std::string lone =
-      "### `kLone`\n- severity: warning\n- message: `lone carriage return "
-      "{0}`\n- fires: at a lone carriage return\n";
+      "### `kLone`\n- severity: warning\n- code: `SR0007`\n"
+      "- name: `lone-carriage-return`\n- message: `lone carriage return "
+      "{0}`\n- fires: at a lone carriage return.\n";
   const std::string lone_example =
       "```text\nfloat a;\\rb;\ncr.hlsl:2:9: warning: lone carriage return "
       "here\n```\n";
+  const std::string joins_head =
+      "### `kJoins`\n- severity: note\n- code: `SR0008`\n- name: `joins`\n"
+      "- message: `it joins`\n- fires: after `kLone`.\n";
   const std::string joins =
-      "### `kJoins`\n- severity: note\n- message: `it joins`\n- fires: "
-      "after kLone\n```text\ncr.hlsl:2:9: warning: lone carriage return "
+      joins_head +
+      "```text\ncr.hlsl:2:9: warning: lone carriage return "
       "here\ncr.hlsl:2:1: note: it joins\n```\n";
   const std::string both = lone + lone_example + joins;
+  // The entry of kLone with the line `from` replaced by `to`.
+  const auto lone_with = [&](std::string_view from, std::string_view to) {
+    std::string entry = lone;
+    const std::size_t at = entry.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) entry.replace(at, from.size(), to);
+    return entry + lone_example + joins;
+  };
   struct Row {
     std::string_view name;
     std::string page;
@@ -216,20 +229,23 @@ TEST(LintPageCheck, WantsOneTrueEntryPerRule) {
       {"an entry the table lacks", both + "### `kGone`\n",
        "an entry for `kGone`, which kLintRules does not have"},
       {"another severity",
-       "### `kLone`\n- severity: error\n- message: `lone carriage return "
-       "{0}`\n- fires: x\n" +
-           lone_example + joins,
+       lone_with("- severity: warning\n", "- severity: error\n"),
        "no line \"- severity: warning\""},
+      {"another code", lone_with("- code: `SR0007`\n", "- code: `SR0070`\n"),
+       "no line \"- code: `SR0007`\""},
+      {"no name", lone_with("- name: `lone-carriage-return`\n", ""),
+       "no line \"- name: `lone-carriage-return`\""},
       {"another message",
-       "### `kLone`\n- severity: warning\n- message: `lone return {0}`\n- "
-       "fires: x\n" +
-           lone_example + joins,
+       lone_with("- message: `lone carriage return {0}`\n",
+                 "- message: `lone return {0}`\n"),
        "no line \"- message: `lone carriage return {0}`\""},
       {"no word on when it fires",
-       "### `kLone`\n- severity: warning\n- message: `lone carriage return "
-       "{0}`\n" +
-           lone_example + joins,
-       "no line \"- fires: ...\""},
+       lone_with("- fires: at a lone carriage return.\n", ""),
+       "no line \"- fires: at a lone carriage return.\""},
+      {"other words on when it fires",
+       lone_with("- fires: at a lone carriage return.\n",
+                 "- fires: at a carriage return.\n"),
+       "no line \"- fires: at a lone carriage return.\""},
       {"an example of one line",
        lone +
            "```text\ncr.hlsl:2:9: warning: lone carriage return here\n```\n" +
@@ -254,9 +270,8 @@ TEST(LintPageCheck, WantsOneTrueEntryPerRule) {
            joins,
        "is not line 2 of tests/shader_lint/fixtures/cr.hlsl"},
       {"a diagnostic that is not the one before",
-       lone + lone_example +
-           "### `kJoins`\n- severity: note\n- message: `it joins`\n- fires: "
-           "x\n```text\ncr.hlsl:1:1: warning: lone carriage return x\n"
+       lone + lone_example + joins_head +
+           "```text\ncr.hlsl:1:1: warning: lone carriage return x\n"
            "cr.hlsl:2:1: note: it joins\n```\n",
        "is not the line before its diagnostic"},
   };
@@ -355,8 +370,10 @@ TEST(ShaderLintPage, HasOneEntryPerRuleOfTheTable) {
          "no longer read {LintId::kName, ...}";
   std::vector<LintPageRule> rules;
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    rules.push_back({ids[i], SeverityName(kLintRules[i].severity),
-                     std::string(kLintRules[i].form)});
+    rules.push_back(
+        {ids[i], SeverityName(kLintRules[i].severity),
+         std::string(kLintRules[i].code), std::string(kLintRules[i].name),
+         std::string(kLintRules[i].form), std::string(kLintRules[i].fires)});
   }
   const std::vector<std::string> page = PageLines("docs/shader-lint.md");
   const std::vector<std::string> problems =

@@ -8,7 +8,7 @@
 # error.
 include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
 
-set(usage "usage: scene_shader_lint [--warnings-as-errors] [--] FILE... (@LIST: the FILEs named in LIST, one per line)\n")
+set(usage "usage: scene_shader_lint [OPTION]... [--] FILE... (@LIST: the FILEs named in LIST, one per line)\n")
 
 begin_case("no arguments")
 run_program(IN "${FIXTURES}" COMMAND "${LINT}")
@@ -29,6 +29,12 @@ expect_same_bytes("${STDOUT_FILE}" TEXT "")
 expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: unknown option --werror\n${usage}")
 
 set(options "  --warnings-as-errors  exit with status 1 when a file has a warning
+  -WNAME                report the warning or note NAME (the default)
+  -Wno-NAME             do not report the warning or note NAME
+  -Werror=NAME          exit with status 1 when a file has NAME
+  --copied-header=FILE  the build copies the header FILE beside the patched
+                        shaders, keeping its place relative to them: a quoted
+                        #include of it gets no note (repeatable)
   --                    end of the options: each later argument is a FILE
   --help                print this and exit
   --version             print the version and exit
@@ -119,3 +125,83 @@ run_program(COMMAND "${LINT}" @missing.txt)
 expect_status(1)
 expect_same_bytes("${STDOUT_FILE}" TEXT "missing.txt:1:1: error: cannot open the file: No such file or directory\n")
 expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+# --copied-header: a quoted include of a header that the build copies gets
+# no note, resolved against the including file's directory; one it does not
+# copy still gets it.
+file(MAKE_DIRECTORY "${WORK_DIR}/shaders")
+file(COPY_FILE "${FIXTURES}/include_quoted.hlsl" "${WORK_DIR}/shaders/a.hlsl")
+set(tone_note "shaders/a.hlsl:5:3: note: a patched copy resolves this include beside itself: give the header to INCLUDES or an include path to the compiler\n")
+begin_case("--copied-header silences its include")
+run_program(COMMAND "${LINT}" --copied-header=shaders/common.hlsli shaders/a.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${tone_note}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("--copied-header, twice, in other spellings")
+run_program(COMMAND "${LINT}" "--copied-header=./shaders//post/tone.hlsli" shaders/a.hlsl
+  "--copied-header=${WORK_DIR}/shaders/common.hlsli" --copied-header=shaders/x/../common.hlsli)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("--copied-header elsewhere")
+run_program(COMMAND "${LINT}" --copied-header=common.hlsli --copied-header=shaders/tone.hlsli shaders/a.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "shaders/a.hlsl:3:1: note: a patched copy resolves this include beside itself: give the header to INCLUDES or an include path to the compiler\n${tone_note}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("--copied-header without a FILE")
+run_program(COMMAND "${LINT}" --copied-header= shaders/a.hlsl)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: --copied-header= needs a FILE\n${usage}")
+
+# -W, -Wno- and -Werror=: by rule name, the last one for a name winning,
+# applied to every FILE wherever they stand.
+file(READ "${EXPECTED}/binding_vulkan.out" vulkan_warnings)
+file(READ "${EXPECTED}/include_quoted.out" include_notes)
+begin_case("-Wno- of a warning and of a note, for every file")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" binding_vulkan.hlsl -Wno-vulkan-binding include_quoted.hlsl
+  -Wno-quoted-include --warnings-as-errors)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("-Werror= of a warning and of a note")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=vulkan-binding binding_vulkan.hlsl)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${vulkan_warnings}")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=quoted-include include_quoted.hlsl)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${include_notes}")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("the last option for a name wins")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=vulkan-binding -Wvulkan-binding binding_vulkan.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${vulkan_warnings}")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Wno-vulkan-binding binding_vulkan.hlsl -Werror=vulkan-binding)
+expect_status(1)
+expect_same_bytes("${STDOUT_FILE}" TEXT "${vulkan_warnings}")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=vulkan-binding binding_vulkan.hlsl -Wno-vulkan-binding)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+
+begin_case("-Wno- of an error")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Wno-marker-missing marker_missing.hlsl)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: -Wno-marker-missing: 'marker-missing' is an error, a refusal of the patcher, which cannot be turned off\n${usage}")
+
+begin_case("-Werror= of an error changes nothing")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Werror=marker-missing -Wmarker-missing clean.hlsl)
+expect_status(0)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
+begin_case("an unknown rule name")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" -Wno-vulkan-bindings clean.hlsl)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: unknown rule 'vulkan-bindings' in -Wno-vulkan-bindings; the closest known name is 'vulkan-binding'\n${usage}")
