@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that the test suite needs and this machine
-# lacks; installs nothing that is already there.
+# lacks, then the npm packages; installs nothing that is already there.
 set -euo pipefail
 
 packages=(
@@ -32,10 +32,34 @@ for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# npm installs the SARIF Multitool below; Debian's package npm brings it
+# where no other package (a nodejs that bundles it) has.
+command -v npm >/dev/null || missing+=(npm)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "installing missing test packages: ${missing[*]}"
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "installing missing test packages: ${missing[*]}"
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The SARIF Multitool, whose `validate` checks the lint's SARIF logs: the npm
+# package and its Linux binary, pinned, in a cache directory of their own
+# (tests/shader_lint/CMakeLists.txt looks there). npm does not run the
+# package's install script, which would set the binary's run bit; this does.
+# Installed beside the final directory and moved into place, so that runs
+# at the same time never see half an installation.
+sarif_version=5.7.0
+sarif_dir="${XDG_CACHE_HOME:-$HOME/.cache}/scene-resolution/sarif-multitool-$sarif_version"
+sarif_tool="$sarif_dir/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+if [[ $(uname -s) == Linux && ! -x "$sarif_tool" ]]; then
+  echo "installing the SARIF Multitool $sarif_version into $sarif_dir"
+  mkdir -p "$(dirname "$sarif_dir")"
+  staging=$(mktemp -d "$sarif_dir.XXXXXX")
+  trap 'rm -rf "$staging"' EXIT
+  npm install --prefix "$staging" --no-save --no-audit --no-fund --loglevel=error \
+    "@microsoft/sarif-multitool@$sarif_version" "@microsoft/sarif-multitool-linux@$sarif_version"
+  chmod +x "$staging/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+  # Another run may have put it there meanwhile; its copy is as good.
+  mv -T "$staging" "$sarif_dir" 2>/dev/null || [[ -x "$sarif_tool" ]]
+fi

@@ -4,18 +4,20 @@
 // scene_shader_lint --help
 // scene_shader_lint --version
 //
-// Prints, for each FILE in order, the diagnostics of LintShaderSource() on
-// standard output: why scene_shader_patch would refuse the file, and what
-// its patch would do that was probably not meant. A clean file prints
-// nothing. An argument @LIST names a file that lists one FILE per line. Each
+// Prints, for each FILE in order, the diagnostics of DiagnoseShaderSource()
+// on standard output, in the format of --format= (LintReport: gnu, the
+// default; msvc; sarif, one log for the whole run): why scene_shader_patch
+// would refuse the file, and what its patch would do that was probably not
+// meant. A clean file prints nothing in gnu and msvc. An argument @LIST names a file that lists one FILE per line. Each
 // file is read with the patcher's bounds, at most 4 MiB + 1 bytes; a file
 // that cannot be opened or read gets an error with the system's reason.
 // The options (shader_lint_command_line.h) apply to every FILE.
 //
 // Exit status: 0 when every file would be patched; 1 when any would be
 // refused, could not be read, has a warning under --warnings-as-errors or a
-// finding under -Werror=NAME, or when standard output could not be written; 2 when no FILE is given or
-// an option is unknown or malformed, with a usage line on standard error. --help prints
+// finding under -Werror=NAME, or when standard output could not be written;
+// the same in every format. 2 when no FILE is given or an option or format
+// is unknown or malformed, with a usage line on standard error. --help prints
 // the usage and the options on standard output, lints nothing and exits
 // with 0 (1 when standard output could not be written); --version does the
 // same with "scene_shader_lint VERSION", the project's version. With both,
@@ -37,6 +39,7 @@
 #include "shader_patch/shader_lint_command_line.h"
 #include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_lint_file_list.h"
+#include "shader_patch/shader_lint_format.h"
 #include "shader_patch/shader_patch_transform.h"
 
 namespace scene_resolution {
@@ -52,6 +55,7 @@ constexpr std::size_t kMaxFileListBytes = kMaxFileListMiB << 20;
 struct Totals {
   bool refused = false;  // a file would be refused or could not be read
   bool warned = false;
+  bool unread = false;  // a file or file list could not be read
 };
 
 void Print(std::string_view text) {
@@ -63,11 +67,11 @@ bool Flushed() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
 // Prints the one diagnostic of rule `kId` about the file `path` as a whole.
 template <LintId kId, typename... Args>
-void PrintFileError(std::string_view path, const Args&... args) {
+void PrintFileError(LintReport& report, std::string_view path,
+                    const Args&... args) {
   LintCollector collector;
   collector.Report<kId>(InFile(0), args...);
-  Print(
-      RenderLintDiagnostics(std::move(collector).Finish(path, {}).diagnostics));
+  Print(report.File(std::move(collector).Finish(path, {}).diagnostics));
 }
 
 std::string ErrorText(int error) {
@@ -76,37 +80,40 @@ std::string ErrorText(int error) {
 
 // Reads `path` whole, at most `byte_limit` bytes, into `text`; `size`
 // receives the file's size where known. Reports a failure and returns false.
-bool ReadFile(const std::string& path, std::size_t byte_limit,
-              std::string& text, std::optional<std::size_t>& size) {
+bool ReadFile(LintReport& report, const std::string& path,
+              std::size_t byte_limit, std::string& text,
+              std::optional<std::size_t>& size) {
   errno = 0;
   const File file = OpenFileForReading(path.c_str());
   if (!file) {
-    PrintFileError<LintId::kCannotOpen>(path, ErrorText(errno));
+    PrintFileError<LintId::kCannotOpen>(report, path, ErrorText(errno));
     return false;
   }
   size = FileSize(file.get());
   errno = 0;
   if (!ReadFileToEnd(file.get(), byte_limit,
                      std::min(size.value_or(0), byte_limit), text)) {
-    PrintFileError<LintId::kCannotRead>(path, ErrorText(errno));
+    PrintFileError<LintId::kCannotRead>(report, path, ErrorText(errno));
     return false;
   }
   return true;
 }
 
-void LintFile(const std::string& path, const ShaderLintOptions& options,
-              bool warnings_as_errors, std::string& text, Totals& totals) {
+void LintFile(LintReport& report, const std::string& path,
+              const ShaderLintOptions& options, bool warnings_as_errors,
+              std::string& text, Totals& totals) {
   std::optional<std::size_t> size;
   // One byte past the limit tells an oversized file, as in the patcher.
-  if (!ReadFile(path, kMaxShaderSourceBytes + 1, text, size)) {
+  if (!ReadFile(report, path, kMaxShaderSourceBytes + 1, text, size)) {
     totals.refused = true;
+    totals.unread = true;
     return;
   }
-  const RenderedShaderLint rendered =
-      LintShaderSource(path, text, size, options);
-  Print(rendered.diagnostics);
-  if (rendered.errors > 0) totals.refused = true;
-  if ((rendered.warnings > 0 && warnings_as_errors) || rendered.failing > 0)
+  const StructuredShaderLint lint =
+      DiagnoseShaderSource(path, text, size, options);
+  Print(report.File(lint.diagnostics));
+  if (lint.errors > 0) totals.refused = true;
+  if ((lint.warnings > 0 && warnings_as_errors) || lint.failing > 0)
     totals.warned = true;
 }
 
@@ -136,28 +143,33 @@ int RunLint(const LintCommandLine& command_line) {
   options.switches = command_line.switches;
   Totals totals;
   std::string text;
+  LintReport report(command_line.format, SCENE_RESOLUTION_VERSION);
+  Print(report.Begin());
   for (const std::string& path : command_line.files) {
     if (path.size() > 1 && path[0] == '@') {
       std::string list;
       std::optional<std::size_t> size;
       const std::string list_path = path.substr(1);
-      if (!ReadFile(list_path, kMaxFileListBytes + 1, list, size)) {
+      if (!ReadFile(report, list_path, kMaxFileListBytes + 1, list, size)) {
         totals.refused = true;
+        totals.unread = true;
         continue;
       }
       if (list.size() > kMaxFileListBytes) {
         PrintFileError<LintId::kFileListTooLarge>(
-            list_path, std::to_string(kMaxFileListMiB));
+            report, list_path, std::to_string(kMaxFileListMiB));
         totals.refused = true;
+        totals.unread = true;
         continue;
       }
       for (const std::string& listed : ParseShaderFileList(list)) {
-        LintFile(listed, options, warnings_as_errors, text, totals);
+        LintFile(report, listed, options, warnings_as_errors, text, totals);
       }
     } else {
-      LintFile(path, options, warnings_as_errors, text, totals);
+      LintFile(report, path, options, warnings_as_errors, text, totals);
     }
   }
+  Print(report.End(!totals.unread));
   const bool printed = Flushed();
   return totals.refused || totals.warned || !printed ? 1 : 0;
 }

@@ -2,10 +2,12 @@
 
 #include "shader_patch/shader_lint_command_line.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shader_patch/shader_lint_format.h"
 #include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
@@ -33,6 +35,16 @@ bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
       options = false;
     } else if (argument == "--warnings-as-errors") {
       command_line.warnings_as_errors = true;
+    } else if (std::string_view name;
+               OptionValue(argument, "--format=", name)) {
+      const std::optional<LintFormat> format = LintFormatNamed(name);
+      if (!format) {
+        error = name.empty() ? "--format= needs a FORMAT"
+                             : "unknown format " + std::string(name);
+        error += " (gnu, msvc or sarif)";
+        return false;
+      }
+      command_line.format = *format;
     } else if (argument == "--help") {
       command_line.help = true;
     } else if (argument == "--version") {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shader_patch/shader_lint_format.h"
 #include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
@@ -22,6 +23,10 @@ inline constexpr std::string_view kLintUsage =
 
 inline constexpr std::string_view kLintOptionsHelp =
     "  --warnings-as-errors  exit with status 1 when a file has a warning\n"
+    "  --format=FORMAT       gnu (the default): FILE:LINE:COLUMN: SEVERITY: "
+    "MESSAGE;\n"
+    "                        msvc: FILE(LINE,COLUMN): SEVERITY CODE: MESSAGE;\n"
+    "                        sarif: one SARIF 2.1.0 log for all FILEs\n"
     "  -WNAME                report the warning or note NAME (the default)\n"
     "  -Wno-NAME             do not report the warning or note NAME\n"
     "  -Werror=NAME          exit with status 1 when a file has NAME\n"
@@ -37,6 +42,7 @@ inline constexpr std::string_view kLintOptionsHelp =
 
 struct LintCommandLine {
   bool warnings_as_errors = false;
+  LintFormat format = LintFormat::kGnu;  // the last --format= given
   bool help = false;
   bool version = false;
   // The FILE and @LIST arguments, in order, as given.
@@ -55,8 +61,8 @@ struct LintCommandLine {
 // An option that takes a value is written "--name=VALUE", the value not
 // empty. Returns true and fills `command_line`; or false, a usage error,
 // with `error` holding the line that goes in front of the usage ("unknown
-// option --x"), or empty when the usage alone says it: no FILE, and neither
-// --help nor --version.
+// option --x", "unknown format x (gnu, msvc or sarif)"), or empty when the
+// usage alone says it: no FILE, and neither --help nor --version.
 bool ParseLintCommandLine(const std::vector<std::string_view>& arguments,
                           LintCommandLine& command_line, std::string& error);
 

@@ -61,6 +61,26 @@ TEST(ParseLintCommandLine, ReadsOptionsAndFiles) {
   }
 }
 
+TEST(ParseLintCommandLine, ReadsTheFormat) {
+  struct Row {
+    std::vector<std::string_view> arguments;
+    LintFormat format;
+  };
+  const Row rows[] = {
+      {{"a.hlsl"}, LintFormat::kGnu},
+      {{"--format=msvc", "a.hlsl"}, LintFormat::kMsvc},
+      {{"a.hlsl", "--format=sarif"}, LintFormat::kSarif},
+      {{"--format=sarif", "--format=gnu", "a.hlsl"}, LintFormat::kGnu},
+      {{"--format=msvc", "--", "--format=sarif"}, LintFormat::kMsvc},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.arguments));
+    const Parsed parsed = Parse(row.arguments);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.command_line.format, row.format);
+  }
+}
+
 TEST(ParseLintCommandLine, CollectsTheCopiedHeaders) {
   const Parsed parsed = Parse({"--copied-header=inc/a.hlsli", "s.hlsl",
                                "--copied-header=--copied-header=b",
@@ -85,6 +105,11 @@ TEST(ParseLintCommandLine, RefusesUsageErrors) {
       // An unknown option is an error before --help is seen.
       {{"-x", "--help"}, "unknown option -x"},
       {{"--help", "-x"}, "unknown option -x"},
+      {{"--format=json", "a.hlsl"}, "unknown format json (gnu, msvc or sarif)"},
+      {{"--format=", "a.hlsl"},
+       "--format= needs a FORMAT (gnu, msvc or sarif)"},
+      {{"--format", "sarif", "a.hlsl"}, "unknown option --format"},
+      {{"--format=sarif"}, ""},
       {{"--copied-header=", "a.hlsl"}, "--copied-header= needs a FILE"},
       {{"--copied-header", "a.hlsl"}, "unknown option --copied-header"},
   };

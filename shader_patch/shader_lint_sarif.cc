@@ -3,7 +3,6 @@
 #include "shader_patch/shader_lint_sarif.h"
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,27 +52,26 @@ bool IsUnreservedOrSafe(char c) {
   return std::string_view("-._~!$&'()*+,;=@").find(c) != std::string_view::npos;
 }
 
-// Appends `path` percent-encoded, a backslash as '/'. With `host`, '@' and
-// '/' end nothing and are encoded too.
-void AppendEncoded(std::string_view path, bool host, std::string& out) {
-  for (const char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!host) {
-        out += '/';
-        continue;
-      }
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Appends `text` percent-encoded: every byte but those IsUnreservedOrSafe()
+// takes as "%XX", a separator as '/'. For the host of a UNC path (`host`),
+// which holds no separator, '@' is encoded too: there it would end a user
+// name.
+void AppendEncoded(std::string_view text, bool host, std::string& out) {
+  for (const char c : text) {
+    if (IsSeparator(c)) {
+      out += '/';
     } else if (IsUnreservedOrSafe(c) && !(host && c == '@')) {
       out += c;
-      continue;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     }
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
   }
 }
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 void AppendText(std::string_view key, std::string_view text, std::string& out) {
   out += '"';

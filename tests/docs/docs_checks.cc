@@ -94,6 +94,50 @@ std::optional<std::vector<std::string>> Region(std::string_view text,
   return region;
 }
 
+// The member "KEY" of a JSON file laid out one member per line, `name`
+// being "KEY" in double quotes: the first line whose text begins with
+// "KEY": up to the first later line of the same indentation, which closes
+// it, or that line alone when it holds the whole member; less their common
+// indentation. A problem in `problem` when there is none.
+std::optional<std::vector<std::string>> JsonMember(std::string_view text,
+                                                   std::string_view path,
+                                                   std::string_view name,
+                                                   std::string& problem) {
+  const std::vector<std::string> lines = SplitLines(text);
+  const std::string opening = std::string(name) + ": ";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t indent = lines[i].find_first_not_of(' ');
+    if (indent == std::string::npos ||
+        lines[i].compare(indent, opening.size(), opening) != 0) {
+      continue;
+    }
+    std::size_t end = i;
+    const char last = lines[i].back() == ',' && lines[i].size() > 1
+                          ? lines[i][lines[i].size() - 2]
+                          : lines[i].back();
+    if (last == '[' || last == '{') {
+      end = i + 1;
+      while (end < lines.size() &&
+             lines[end].find_first_not_of(' ') != indent) {
+        ++end;
+      }
+      if (end == lines.size()) {
+        problem = std::string(path) + ": the member " + std::string(name) +
+                  " is not closed";
+        return std::nullopt;
+      }
+    }
+    std::vector<std::string> member;
+    for (std::size_t at = i; at <= end; ++at) {
+      member.push_back(lines[at].size() <= indent ? std::string()
+                                                  : lines[at].substr(indent));
+    }
+    return member;
+  }
+  problem = std::string(path) + " has no line beginning with " + opening;
+  return std::nullopt;
+}
+
 // Where `block` and `want` first differ, as a problem, or "".
 std::string Difference(const std::vector<std::string>& block,
                        const std::vector<std::string>& want) {
@@ -284,8 +328,11 @@ std::vector<std::string> SnippetProblems(std::string_view page,
       want = SplitLines(text);
     } else {
       std::string problem;
+      const bool json = words[1].size() > 2 && words[1].front() == '"' &&
+                        words[1].back() == '"';
       std::optional<std::vector<std::string>> region =
-          Region(text, words[0], words[1], problem);
+          json ? JsonMember(text, words[0], words[1], problem)
+               : Region(text, words[0], words[1], problem);
       if (!region) {
         problems.push_back(At(page, i + 1) + problem);
         continue;

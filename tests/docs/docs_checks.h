@@ -30,6 +30,11 @@ using PathExists = std::function<bool(std::string_view path)>;
 //                                 "docs:end NAME", less their common
 //                                 leading indentation and any other
 //                                 region's marker lines;
+//   <!-- snippet: PATH "KEY" -->  the member "KEY" of the JSON file PATH,
+//                                 laid out one member per line: from the
+//                                 line that begins with "KEY": to the line
+//                                 of the same indentation that closes it,
+//                                 less their common indentation;
 //   <!-- snippet: PATH -->        the whole of PATH (an expected output).
 // The block must be those lines exactly. Every ```cpp and ```cmake block
 // must have such a line; a block of another kind is checked when it has

@@ -78,8 +78,30 @@ TEST(SnippetCheck, HoldsBlocksToTheirSources) {
       {"src/a.cmake",
        "# docs:begin c\r\nadd_library(a a.cc)\r\n# docs:end c\r\n"},
       {"expected/out.txt", "first\nsecond\n"},
+      {"expected/log.sarif",
+       "{\n  \"a\": [],\n  \"results\": [\n    {\"x\": 1},\n    {\n"
+       "      \"results\": 2\n    }\n  ],\n  \"open\": [\n"},
   };
   const PageRow rows[] = {
+      {"a JSON member, less its indentation",
+       "<!-- snippet: expected/log.sarif \"results\" -->\n```json\n"
+       "\"results\": [\n  {\"x\": 1},\n  {\n    \"results\": 2\n  }\n],\n"
+       "```\n",
+       ""},
+      {"a JSON member on one line",
+       "<!-- snippet: expected/log.sarif \"a\" -->\n```json\n\"a\": [],\n"
+       "```\n",
+       ""},
+      {"a JSON member cut short",
+       "<!-- snippet: expected/log.sarif \"results\" -->\n```json\n"
+       "\"results\": [\n  {\"x\": 1},\n```\n",
+       "the block has 2 lines, the source 6"},
+      {"a JSON member never closed",
+       "<!-- snippet: expected/log.sarif \"open\" -->\n```json\n```\n",
+       "the member \"open\" is not closed"},
+      {"a JSON member the file lacks",
+       "<!-- snippet: expected/log.sarif \"rules\" -->\n```json\n```\n",
+       "has no line beginning with \"rules\": "},
       {"a region, less its indentation and the inner markers",
        "<!-- snippet: src/a.cc one -->\n```cpp\nint a = 1;\n  int b = "
        "2;\n\n```\n",

@@ -28,7 +28,31 @@ expect_status(2)
 expect_same_bytes("${STDOUT_FILE}" TEXT "")
 expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: unknown option --werror\n${usage}")
 
+# A format is a usage error unless it is one of the three, and no format
+# prints anything on a usage error.
+foreach(format_case IN ITEMS "--format=json|unknown format json (gnu, msvc or sarif)"
+                             "--format=|--format= needs a FORMAT (gnu, msvc or sarif)"
+                             "--format=SARIF|unknown format SARIF (gnu, msvc or sarif)"
+                             "--format|unknown option --format")
+  string(REPLACE "|" ";" format_case "${format_case}")
+  list(GET format_case 0 option)
+  list(GET format_case 1 error)
+  begin_case("${option}")
+  run_program(IN "${FIXTURES}" COMMAND "${LINT}" "${option}" clean.hlsl)
+  expect_status(2)
+  expect_same_bytes("${STDOUT_FILE}" TEXT "")
+  expect_same_bytes("${STDERR_FILE}" TEXT "scene_shader_lint: ${error}\n${usage}")
+endforeach()
+begin_case("--format=sarif and no FILE")
+run_program(IN "${FIXTURES}" COMMAND "${LINT}" --format=sarif)
+expect_status(2)
+expect_same_bytes("${STDOUT_FILE}" TEXT "")
+expect_same_bytes("${STDERR_FILE}" TEXT "${usage}")
+
 set(options "  --warnings-as-errors  exit with status 1 when a file has a warning
+  --format=FORMAT       gnu (the default): FILE:LINE:COLUMN: SEVERITY: MESSAGE;
+                        msvc: FILE(LINE,COLUMN): SEVERITY CODE: MESSAGE;
+                        sarif: one SARIF 2.1.0 log for all FILEs
   -WNAME                report the warning or note NAME (the default)
   -Wno-NAME             do not report the warning or note NAME
   -Werror=NAME          exit with status 1 when a file has NAME
