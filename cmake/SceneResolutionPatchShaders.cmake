@@ -2,7 +2,8 @@
 
 # scene_resolution_patch_shaders(TARGET <target> SHADERS [<file>...]
 #                                [INCLUDES [<file>...]] [OUTPUT_DIR <dir>]
-#                                [OUTPUT_VAR <var>] [LINT_WARNINGS_AS_ERRORS])
+#                                [OUTPUT_VAR <var>] [LINT_WARNINGS_AS_ERRORS]
+#                                [LINT_OPTIONS [<option>...]])
 # lints and patches emitter-written HLSL shaders at build time with
 # scene_shader_lint and scene_shader_patch, and copies the headers they
 # include beside them. docs/cmake.md describes the keywords, the targets, the
@@ -18,6 +19,20 @@ option(SCENE_RESOLUTION_LINT_SHADERS
   "Lint the shaders of scene_resolution_patch_shaders() as part of the build" ON)
 option(SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS
   "Fail the build on a warning of the shader lint, in every scene_resolution_patch_shaders() call" OFF)
+set(SCENE_RESOLUTION_LINT_OPTIONS "" CACHE STRING
+  "Options of scene_shader_lint (-W<name>, -Wno-<name>, -Werror=<name>) for every scene_resolution_patch_shaders() call and <target>_lint_shaders")
+# The lint's diagnostics in the form the build's tools read: Visual Studio
+# and MSBuild take the msvc form into their error list.
+set(_scene_resolution_lint_format gnu)
+if(CMAKE_GENERATOR MATCHES "^Visual Studio" OR MSVC
+   OR CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC"
+   OR CMAKE_C_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  set(_scene_resolution_lint_format msvc)
+endif()
+set(SCENE_RESOLUTION_LINT_FORMAT "${_scene_resolution_lint_format}" CACHE STRING
+  "The form of the shader lint's diagnostics in the build: gnu, msvc or sarif")
+set_property(CACHE SCENE_RESOLUTION_LINT_FORMAT PROPERTY STRINGS gnu msvc sarif)
+unset(_scene_resolution_lint_format)
 
 # _scene_resolution_tool(<program> <variable> <command var> <depends var>
 #                        <refusal var>)
@@ -139,7 +154,8 @@ function(_scene_resolution_parse_call prefix)
 endfunction()
 
 function(_scene_resolution_keywords var)
-  set(${var} TARGET SHADERS INCLUDES OUTPUT_DIR OUTPUT_VAR LINT_WARNINGS_AS_ERRORS PARENT_SCOPE)
+  set(${var} TARGET SHADERS INCLUDES OUTPUT_DIR OUTPUT_VAR LINT_WARNINGS_AS_ERRORS LINT_OPTIONS
+    PARENT_SCOPE)
 endfunction()
 
 # _scene_resolution_keyword_like(<var> <arguments>): whether any of
@@ -468,19 +484,53 @@ function(_scene_resolution_unique_target var name)
   set(${var} "${unique}" PARENT_SCOPE)
 endfunction()
 
-# _scene_resolution_lint_shaders(<target> <owner> <sources> <fatal warnings>):
-# the lint of one call's shaders. <target>_lint_shaders, made on the first
+# _scene_resolution_lint_options(<var> <what> <options>): the options every
+# lint of this configure takes, --format= and SCENE_RESOLUTION_LINT_OPTIONS,
+# followed by <options>, which <what> gave. Each must be an option: a word
+# that is not would be linted as a file, and "--" would make the list file
+# one.
+function(_scene_resolution_lint_options var what options)
+  if(NOT SCENE_RESOLUTION_LINT_FORMAT MATCHES "^(gnu|msvc|sarif)$")
+    message(FATAL_ERROR "scene_resolution_patch_shaders: SCENE_RESOLUTION_LINT_FORMAT is "
+      "\"${SCENE_RESOLUTION_LINT_FORMAT}\"; it is gnu, msvc or sarif")
+  endif()
+  foreach(list_var IN ITEMS SCENE_RESOLUTION_LINT_OPTIONS options)
+    set(given "${what}")
+    if(list_var STREQUAL "SCENE_RESOLUTION_LINT_OPTIONS")
+      set(given SCENE_RESOLUTION_LINT_OPTIONS)
+    endif()
+    foreach(option IN LISTS ${list_var})
+      if(NOT option MATCHES "^-." OR option STREQUAL "--")
+        message(FATAL_ERROR "scene_resolution_patch_shaders: ${given} holds \"${option}\", "
+          "which is no option of scene_shader_lint; give options such as -Wno-<name> there, "
+          "and shaders to SHADERS")
+      endif()
+    endforeach()
+  endforeach()
+  set(${var} "--format=${SCENE_RESOLUTION_LINT_FORMAT}" ${SCENE_RESOLUTION_LINT_OPTIONS} ${options}
+    PARENT_SCOPE)
+endfunction()
+
+# _scene_resolution_lint_shaders(<target> <owner> <sources> <headers>
+#                                <fatal warnings> <options>):
+# the lint of one call's shaders, told of <headers>, the headers the call
+# copies, and given <options>, the call's LINT_OPTIONS. <target>_lint_shaders, made on the first
 # call for <target>, lints every shader given for it in one process, after
 # bringing them up to date, since some may be generated: the first call's
 # shaders as its own dependencies, a later call's through a target of its
 # own. With SCENE_RESOLUTION_LINT_SHADERS, a step
 # over this call's shaders also runs before the patch steps of <owner>, and
-# fails on a warning too when <fatal warnings> is true.
-function(_scene_resolution_lint_shaders target owner sources fatal_warnings)
+# fails on a warning too when <fatal warnings> is true. <target>_lint_shaders
+# takes the options of every call alone, and is told of the headers every
+# call for <target> copies.
+function(_scene_resolution_lint_shaders target owner sources headers fatal_warnings
+         call_options)
   _scene_resolution_shader_lint_tool(lint_command lint_depends lint_refusal)
   set(lint_dir "${CMAKE_CURRENT_BINARY_DIR}/scene_shaders_lint")
   string(MAKE_C_IDENTIFIER "${target}" list_name)
   set_property(TARGET ${target} APPEND PROPERTY SCENE_RESOLUTION_LINTED_SHADERS ${sources})
+  set_property(TARGET ${target} APPEND PROPERTY SCENE_RESOLUTION_COPIED_HEADERS ${headers})
+  _scene_resolution_lint_options(step_options LINT_OPTIONS "${call_options}")
 
   get_property(lint_target TARGET ${target} PROPERTY SCENE_RESOLUTION_LINT_TARGET)
   set(later_call TRUE)
@@ -494,10 +544,15 @@ function(_scene_resolution_lint_shaders target owner sources fatal_warnings)
     set(list_file "${lint_dir}/${list_name}.txt")
     file(GENERATE OUTPUT "${list_file}" CONTENT
       "$<JOIN:$<TARGET_PROPERTY:${target},SCENE_RESOLUTION_LINTED_SHADERS>,\n>\n")
-    set(on_demand_options "")
+    _scene_resolution_lint_options(on_demand_options LINT_OPTIONS "")
     if(SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS)
-      set(on_demand_options --warnings-as-errors)
+      list(APPEND on_demand_options --warnings-as-errors)
     endif()
+    # The headers of the calls to come too: the property is read when the
+    # build files are written.
+    set(copied "$<TARGET_PROPERTY:${target},SCENE_RESOLUTION_COPIED_HEADERS>")
+    list(APPEND on_demand_options
+      "$<$<BOOL:${copied}>:--copied-header=$<JOIN:${copied},$<SEMICOLON>--copied-header=>>")
     if(lint_refusal)
       add_custom_target(${lint_target}
         COMMAND "${CMAKE_COMMAND}" -E echo "scene_resolution_patch_shaders: ${lint_refusal}"
@@ -509,6 +564,7 @@ function(_scene_resolution_lint_shaders target owner sources fatal_warnings)
         COMMAND ${lint_command} ${on_demand_options} "@${list_file}"
         DEPENDS ${sources}
         COMMENT "Linting the scene-resolution shaders of ${target}"
+        COMMAND_EXPAND_LISTS
         VERBATIM)
     endif()
     set_property(TARGET ${target} PROPERTY SCENE_RESOLUTION_LINT_TARGET "${lint_target}")
@@ -529,10 +585,13 @@ function(_scene_resolution_lint_shaders target owner sources fatal_warnings)
       "but there is no lint to run: ${lint_refusal}; or configure with "
       "-DSCENE_RESOLUTION_LINT_SHADERS=OFF to patch without linting")
   endif()
-  set(options "")
+  set(options ${step_options})
   if(fatal_warnings)
-    set(options --warnings-as-errors)
+    list(APPEND options --warnings-as-errors)
   endif()
+  foreach(header IN LISTS headers)
+    list(APPEND options "--copied-header=${header}")
+  endforeach()
   # One step per call: its list and stamp are numbered by the call. The lint
   # runs directly, so its diagnostics reach the build log as it prints them,
   # and a failed lint leaves the stamp out of date.
@@ -558,7 +617,7 @@ endfunction()
 
 function(scene_resolution_patch_shaders)
   cmake_parse_arguments(PARSE_ARGV 0 arg "LINT_WARNINGS_AS_ERRORS" "TARGET;OUTPUT_DIR;OUTPUT_VAR"
-    "SHADERS;INCLUDES")
+    "SHADERS;INCLUDES;LINT_OPTIONS")
   _scene_resolution_parse_call(arg)
   _scene_resolution_shader_patch_tool(tool_command tool_depends)
   _scene_resolution_check_files(sources headers "${arg_SHADERS}" "${arg_INCLUDES}")
@@ -573,7 +632,8 @@ function(scene_resolution_patch_shaders)
   if(arg_LINT_WARNINGS_AS_ERRORS OR SCENE_RESOLUTION_LINT_WARNINGS_AS_ERRORS)
     set(fatal_warnings ON)
   endif()
-  _scene_resolution_lint_shaders("${arg_TARGET}" "${owner}" "${sources}" ${fatal_warnings})
+  _scene_resolution_lint_shaders("${arg_TARGET}" "${owner}" "${sources}" "${headers}"
+    ${fatal_warnings} "${arg_LINT_OPTIONS}")
   if(arg_OUTPUT_VAR)
     set(${arg_OUTPUT_VAR} "${outputs}" PARENT_SCOPE)
   endif()
