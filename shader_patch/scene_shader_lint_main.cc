@@ -169,7 +169,7 @@ int RunLint(const LintCommandLine& command_line) {
       LintFile(report, path, options, warnings_as_errors, text, totals);
     }
   }
-  Print(report.End(!totals.unread));
+  Print(report.End(!totals.unread, options.switches));
   const bool printed = Flushed();
   return totals.refused || totals.warned || !printed ? 1 : 0;
 }

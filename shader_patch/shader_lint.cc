@@ -55,6 +55,7 @@ StructuredShaderLint DiagnoseShaderSource(
   lint::CheckSpecConstants(text, collector);
   lint::CheckPatchedBufferBindings(text, collector);
   lint::CheckQuotedIncludes(text, path, options.copied_headers, collector);
+  lint::CheckTextureKeyword(text, found.scan.first_helper, collector);
   lint::CheckAccessorJoin(text, collector);
   lint::CheckLoneCarriageReturns(source, collector);
   return std::move(collector).Finish(path, source);

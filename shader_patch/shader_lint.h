@@ -47,21 +47,26 @@
 //     preamble declares its buffer, at the register keyword: a constant
 //     buffer ("register(b6, space4)") collides with it in every API, a
 //     texture, sampler or UAV (t6, s6, u6) on Vulkan unless the compiler
-//     shifts that register class; any white space between the tokens, letters
-//     in either case;
+//     shifts that register class; any white space or comments between the
+//     tokens, letters in either case;
 //   - a final backslash (in the text without carriage returns), which joins
-//     the line of kSpecConstantsAccessor onto the source's last line.
+//     the line of kSpecConstantsAccessor onto the source's last line;
+//   - kAuditedSamplingHelper with no "#define texture" in code in front of
+//     it, at the helper: its parameter "texture" is a keyword to HLSL
+//     compilers, which reject the helper before and after the patch.
 // Notes of their own, which count neither as errors nor as warnings:
 //   - the first #include in quotes of each header, at its '#': the patched
 //     copy stands elsewhere, so the header is not found beside it; but not
 //     for a header that ShaderLintOptions::copied_headers names.
 // The searches of the patch's refusals and rewrites are those of the patch:
 // byte-exact, on the source without carriage returns, blind to comments.
-// The bindings and includes are looked for in code only, outside "//" and
-// "/*" comments and string literals, as CodeFinder reads them. A finding that can repeat (a guard
-// symbol, a lone carriage return, ...) is shown at most 100 times per
-// repeat group, followed by a note that counts the rest; every error and
-// warning counts in the result. Cost is linear in the source.
+// The bindings, includes and #define are looked for in code only, outside
+// "//" and "/*" comments and string literals, as CodeFinder reads them, and
+// a comment between their tokens is white space, as to the compiler. A
+// finding that can repeat (a guard symbol, a lone carriage return, ...) is
+// shown at most 100 times per repeat group, followed by a note that counts
+// the rest; every error and warning counts in the result, unless
+// ShaderLintOptions::switches turns it off. Cost is linear in the source.
 
 #include <cstddef>
 #include <cstdint>

@@ -64,39 +64,61 @@ constexpr RegisterShift kRegisterShifts[] = {
 };
 
 constexpr std::string_view kIncludeDirective = "include";
+constexpr std::string_view kDefineDirective = "define";
+constexpr std::string_view kTextureDefine = "#define texture";
+static_assert(kTextureDefine.substr(kTextureDefine.rfind(' ') + 1) ==
+              kHelperTextureParameter);
 constexpr std::string_view kSeparators = "/\\";
 
 // A binding on the patched buffer's register number and space whose number
 // stands at `number`: "register(X6, space4)", X a register class, in either
-// case, with any white space between the tokens. Where its keyword begins,
-// its end and its class in lower case; `start` is kNotFound when there is
-// none. Reads the white space in front of the class letter, and of the '('
-// in front of it, which no other number's binding shares.
+// case, with any white space and comments between the tokens, in code.
+// Where its keyword begins, its end and its class in lower case; `start` is
+// kNotFound when there is none. Asks `code` about the class letter only.
 struct RegisterBinding {
   std::size_t start = kNotFound;
   std::size_t end = 0;
   char register_class = 0;
 };
-RegisterBinding PatchedBindingAt(std::string_view text, std::size_t number) {
+RegisterBinding PatchedBindingAt(std::string_view text, std::size_t number,
+                                 CodeFinder& code) {
   if (number == 0 || !IsIdentifierByte(text[number - 1])) return {};
-  const std::size_t open = SkipSpaceBack(text, number - 1);
-  if (open == 0 || text[open - 1] != '(') return {};
-  const std::size_t keyword_end = SkipSpaceBack(text, open - 1);
-  if (keyword_end < kRegisterKeyword.size()) return {};
-  const std::size_t start = keyword_end - kRegisterKeyword.size();
+  std::size_t next = SkipBlanks(text, number + 1);
+  if (next == text.size() || text[next] != ',') return {};
+  next = SkipBlanks(text, next + 1);
+  if (!HoldsIgnoringCase(text, next, kSpaceKeyword)) return {};
+  next += kSpaceKeyword.size();
+  if (next == text.size() || text[next] != kPatchedSpaceNumber) return {};
+  next = SkipBlanks(text, next + 1);
+  if (next == text.size() || text[next] != ')') return {};
+  const std::size_t letter = number - 1;
+  if (!code.InCode(letter)) return {};
+  const CodeFinder::Behind behind = code.NonBlankBefore(letter);
+  if (behind.first == kNotFound || text[behind.first] != '(' ||
+      behind.second == kNotFound ||
+      behind.second + 1 < kRegisterKeyword.size()) {
+    return {};
+  }
+  const std::size_t start = behind.second + 1 - kRegisterKeyword.size();
   if (!HoldsIgnoringCase(text, start, kRegisterKeyword) ||
       (start > 0 && IsIdentifierByte(text[start - 1]))) {
     return {};
   }
-  std::size_t next = SkipSpace(text, number + 1);
-  if (next == text.size() || text[next] != ',') return {};
-  next = SkipSpace(text, next + 1);
-  if (!HoldsIgnoringCase(text, next, kSpaceKeyword)) return {};
-  next += kSpaceKeyword.size();
-  if (next == text.size() || text[next] != kPatchedSpaceNumber) return {};
-  next = SkipSpace(text, next + 1);
-  if (next == text.size() || text[next] != ')') return {};
-  return {start, next + 1, LowerCase(text[number - 1])};
+  return {start, next + 1, LowerCase(text[letter])};
+}
+
+// The place behind the name of the directive `name` whose '#' stands at
+// `hash`, or kNotFound: only white space and comments between the '#' and
+// the name. Whether the '#' begins a directive, code with only white space
+// and comments in front of it on its line, is BeginsDirective()'s to tell.
+std::size_t DirectiveEnd(std::string_view text, std::size_t hash,
+                         std::string_view name) {
+  const std::size_t at = SkipLineBlanks(text, hash + 1);
+  if (IdentifierFrom(text, at) != name) return kNotFound;
+  return at + name.size();
+}
+bool BeginsDirective(std::size_t hash, CodeFinder& code) {
+  return code.InCode(hash) && code.FirstOnLine(hash);
 }
 
 // The path of the quoted include `name` as the including file's directory
@@ -120,8 +142,8 @@ void CheckPatchedBufferBindings(std::string_view text,
   for (std::size_t number = text.find(kPatchedRegisterNumber);
        number != kNotFound;
        number = text.find(kPatchedRegisterNumber, number + 1)) {
-    const RegisterBinding binding = PatchedBindingAt(text, number);
-    if (binding.start == kNotFound || !code.InCode(binding.start)) continue;
+    const RegisterBinding binding = PatchedBindingAt(text, number, code);
+    if (binding.start == kNotFound) continue;
     const std::size_t at = binding.start;
     const auto form = [&] {
       return LintExcerpt(text.substr(at, binding.end - at), storage);
@@ -152,17 +174,14 @@ void CheckQuotedIncludes(std::string_view text, std::string_view path,
   // Directives are rare in code; the search starts at each '#'.
   for (std::size_t hash = text.find('#'); hash != kNotFound;
        hash = text.find('#', hash + 1)) {
-    // Only white space from the line's start to the '#', and on to the name.
-    const std::size_t line_start = SkipLineSpaceBack(text, hash);
-    if (line_start > 0 && text[line_start - 1] != '\n') continue;
-    const std::size_t directive = SkipLineSpace(text, hash + 1);
-    if (IdentifierFrom(text, directive) != kIncludeDirective) continue;
-    const std::size_t open =
-        SkipLineSpace(text, directive + kIncludeDirective.size());
+    const std::size_t directive_end =
+        DirectiveEnd(text, hash, kIncludeDirective);
+    if (directive_end == kNotFound) continue;
+    const std::size_t open = SkipLineBlanks(text, directive_end);
     if (open == text.size() || text[open] != '"') continue;
     const std::size_t close = FindByteOf(text, "\"\n", open + 1);
     if (close == kNotFound || text[close] != '"') continue;
-    if (!code.InCode(hash)) continue;
+    if (!BeginsDirective(hash, code)) continue;
     const std::string_view name = text.substr(open + 1, close - open - 1);
     if (!noted.insert(name).second) continue;
     if (!copied.empty() &&
@@ -171,6 +190,29 @@ void CheckQuotedIncludes(std::string_view text, std::string_view path,
     }
     collector.Report<LintId::kQuotedInclude>(InText(hash));
   }
+}
+
+void CheckTextureKeyword(std::string_view text, std::size_t helper,
+                         LintCollector& collector) {
+  if (helper == kNotFound) return;
+  const std::string_view before = text.substr(0, helper);
+  CodeFinder code(before);
+  for (std::size_t hash = before.find('#'); hash != kNotFound;
+       hash = before.find('#', hash + 1)) {
+    const std::size_t name_end = DirectiveEnd(before, hash, kDefineDirective);
+    if (name_end == kNotFound) continue;
+    const std::size_t macro = SkipLineBlanks(before, name_end);
+    // An object-like macro of the name: no '(' right behind it.
+    const std::size_t macro_end = macro + kHelperTextureParameter.size();
+    if (macro > name_end &&
+        IdentifierFrom(before, macro) == kHelperTextureParameter &&
+        (macro_end == before.size() || before[macro_end] != '(') &&
+        BeginsDirective(hash, code)) {
+      return;
+    }
+  }
+  collector.Report<LintId::kTextureKeyword>(
+      InText(helper), kHelperTextureParameter, kTextureDefine);
 }
 
 void CheckAccessorJoin(std::string_view text, LintCollector& collector) {

@@ -10,6 +10,7 @@
 // looked for in code only, outside comments and string literals, as
 // CodeFinder reads them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,12 @@ void CheckPatchedBufferBindings(std::string_view text,
 // `copied_headers` (as ShaderLintOptions::copied_headers says).
 void CheckQuotedIncludes(std::string_view text, std::string_view path,
                          const std::vector<std::string>& copied_headers,
+                         LintCollector& collector);
+
+// The audited helper at `helper` (npos: none) with no "#define" of its
+// parameter kHelperTextureParameter in code in front of it: the compiler
+// takes the parameter for a keyword.
+void CheckTextureKeyword(std::string_view text, std::size_t helper,
                          LintCollector& collector);
 
 // A final backslash: the accessor that the patch appends begins with a line

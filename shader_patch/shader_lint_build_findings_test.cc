@@ -62,6 +62,28 @@ TEST(DiagnoseShaderSource, FindsWhatThePatchAddsToTheBuild) {
                "register(b6, space0) register(c6, space4) register(b6)\n"
                "// a comment carried on \\\nregister(b6, space4)\n",
        {}},
+      {"comments between the tokens, as white space",
+       clean + "cbuffer C : register(b6, /**/ space4) {};\n"
+               "cbuffer D : register /* a */ ( /**/ b6 /* c */ , // d\n"
+               " space4/*e*/) {};",
+       {{LintId::kPatchedBufferBinding,
+         9,
+         13,
+         {"register(b6, /**/ space4)", buffer}},
+        {LintId::kPatchedBufferBinding,
+         10,
+         13,
+         {"register /* a */ ( /**/ b6 /* c */ , // d\n space4/*e*/)",
+          buffer}}}},
+      {"form feed and vertical tab between the tokens",
+       clean + "Texture2D t : register\f(\vt6\f,\vspace4\f);",
+       {{LintId::kPatchedVulkanBinding, 9, 15,
+         vulkan("register\f(\vt6\f,\vspace4\f)", "t", "--stb",
+                "-fvk-t-shift")}}},
+      {"a keyword in a comment or a string is none",
+       clean + "x /* register */ (b6, space4);\n\"register\"(b6, space4);\n"
+               "register/* ( */b6, space4);\n",
+       {}},
       {"a comment ends at its line",
        clean + "// x\nregister(u6, space4)",
        {{LintId::kPatchedVulkanBinding, 10, 1,
@@ -82,6 +104,17 @@ TEST(DiagnoseShaderSource, FindsWhatThePatchAddsToTheBuild) {
                "#include \"common.hlsli\"\n",
        {{LintId::kQuotedInclude, 9, 1, {}},
         {LintId::kQuotedInclude, 10, 3, {}}}},
+      {"comments in front of the '#' and between the tokens",
+       clean + "/* c */ #include \"a.hlsli\"\n"
+               "/* a\nb */ # /**/ include/**/\"b.hlsli\"\n"
+               "#/* c */include \"c.hlsli\"\n",
+       {{LintId::kQuotedInclude, 9, 9, {}},
+        {LintId::kQuotedInclude, 11, 6, {}},
+        {LintId::kQuotedInclude, 12, 1, {}}}},
+      {"code in front of a comment in front of the '#': nothing",
+       clean + "x /* c */ #include \"a.hlsli\"\n\"s\" #include \"b.hlsli\"\n"
+               "/* c */ // #include \"c.hlsli\"\n",
+       {}},
       {"angled, in comments, or not a directive: nothing",
        clean + "#include <common.hlsli>\n// #include \"a.hlsli\"\n"
                "/*\n#include \"b.hlsli\"\n*/\nx #include \"c.hlsli\"\n"
@@ -172,6 +205,46 @@ TEST(DiagnoseShaderSource, ResolvesAnAbsoluteIncludeAsItIs) {
   EXPECT_EQ(Diagnose(source, options, "shaders/s.hlsl"),
             (std::vector<Found>{{LintId::kQuotedInclude, 9, 1, {}},
                                 {LintId::kQuotedInclude, 10, 1, {}}}));
+}
+
+// The audited helper's parameter is a keyword unless a #define in code in
+// front of the helper renames it.
+TEST(DiagnoseShaderSource, FindsTheTextureKeyword) {
+  const std::string tail = "const uint g_SpecConstantsRuntime = 0u;\n" +
+                           Text(kAuditedSamplingHelper) + "\n";
+  const auto warning = [](std::size_t line) {
+    return std::vector<Found>{
+        {LintId::kTextureKeyword, line, 1, {"texture", "#define texture"}}};
+  };
+  struct Row {
+    std::string_view name;
+    std::string head;  // between the marker's line and the helper
+    std::vector<Found> want;
+  };
+  const Row rows[] = {
+      {"no #define", "", warning(3)},
+      {"a #define", "#define texture t\n", {}},
+      {"blanks and comments around the '#'",
+       " \t/* a\n b */ # /**/ define/**/texture t\n",
+       {}},
+      {"an empty #define", "#define texture\n", {}},
+      {"in a comment", "// #define texture t\n/* #define texture t */\n",
+       warning(5)},
+      {"in a string", "\"#define texture t\"\n", warning(4)},
+      {"not first on its line", "x #define texture t\n", warning(4)},
+      {"a function-like macro", "#define texture(x) x\n", warning(4)},
+      {"another name", "#define textures t\n#define tex t\n", warning(5)},
+      {"another directive", "#undef texture\n#definetexture t\n", warning(5)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string source = Text(kEmitterMarker) + "\n" + row.head + tail;
+    EXPECT_EQ(Diagnose(source), row.want);
+  }
+  // Behind the helper is too late.
+  const std::string late =
+      Text(kEmitterMarker) + "\n" + tail + "#define texture t\n";
+  EXPECT_EQ(Diagnose(late), warning(3));
 }
 
 // A note of its own counts neither as an error nor as a warning.

@@ -28,6 +28,12 @@ constexpr std::string_view Between(std::string_view text,
 // "getGuestTexture2DDimensions".
 inline constexpr std::string_view kHelperName =
     Between(kAuditedSamplingHelper, " ", '(');
+// The helper's last parameter, "texture", a keyword to HLSL compilers
+// unless a macro renames it.
+inline constexpr std::string_view kHelperTextureParameter =
+    Between(kAuditedSamplingHelper, "Texture2D<float4> ", ')');
+static_assert(kHelperTextureParameter == "texture");
+
 // "g_PixelPosScale" and "g_SrScenePixelScale".
 inline constexpr std::string_view kPixelScaleName =
     kGuestPixelPosExpression.substr(kGuestPixelPosExpression.rfind(' ') + 1);

@@ -60,6 +60,7 @@ enum class LintId : std::uint8_t {
   kCannotOpen,
   kCannotRead,
   kFileListTooLarge,
+  kTextureKeyword,
 };
 
 // The plural noun of a repeat group, as the kNotShown note names it. The
@@ -90,7 +91,7 @@ inline constexpr std::size_t kMaxRepeatedFindings = 100;
 // after its rule is removed. A new rule takes the code after
 // kLastLintCodeGiven and raises it; the build refuses a code above it, a code
 // or name used twice and a malformed one.
-inline constexpr int kLastLintCodeGiven = 32;
+inline constexpr int kLastLintCodeGiven = 33;
 
 struct LintRule {
   LintId id;
@@ -230,8 +231,9 @@ inline constexpr LintRule kLintRules[] = {
      "{0:name} is where the patch declares {1:name}, so the two collide in "
      "every API",
      "at the `register` keyword of each `register(b6, space4)` in code (not in "
-     "a comment or a string), with any white space between its tokens and "
-     "letters in either case: the patch declares `SrSceneResolution` there."},
+     "a comment or a string), with any white space or comments between its "
+     "tokens and letters in either case: the patch declares "
+     "`SrSceneResolution` there."},
     {LintId::kPatchedVulkanBinding, "SR0024", "vulkan-binding",
      LintSeverity::kWarning, kRepeatsPatchedBindings,
      "{0:name} lands on Vulkan set 4, binding 6, where the patch declares "
@@ -256,9 +258,11 @@ inline constexpr LintRule kLintRules[] = {
      "a patched copy resolves this include beside itself: give the header to "
      "INCLUDES or an include path to the compiler",
      "at the `#` of the first quoted `#include` of each header in code, once "
-     "per header and file; an angled include gets nothing. A note of its own: "
-     "it never fails `--warnings-as-errors`. The CMake function's `INCLUDES` "
-     "copies the header beside the patched shader."},
+     "per header and file, comments around the `#` read as white space; an "
+     "angled include gets nothing, nor one of a header named by "
+     "`--copied-header`. A note of its own: it fails the run only under "
+     "`-Werror=quoted-include`, never under `--warnings-as-errors`. The CMake "
+     "function's `INCLUDES` copies the header beside the patched shader."},
     {LintId::kLoneCarriageReturn, "SR0027", "lone-carriage-return",
      LintSeverity::kWarning, kRepeatsLoneCarriageReturns,
      "lone carriage return; the patch removes it and joins the text on both "
@@ -284,6 +288,15 @@ inline constexpr LintRule kLintRules[] = {
      LintSeverity::kError, kRepeatsNever,
      "the file list is larger than {0} MiB",
      "on an `@LIST` above the limit; the files it names are not linted."},
+    {LintId::kTextureKeyword, "SR0033", "texture-keyword",
+     LintSeverity::kWarning, kRepeatsNever,
+     "the audited helper's parameter {0:name} is a keyword to the compiler, "
+     "which rejects the helper as written, before and after the patch, "
+     "unless a {1:name} in front of it gives the parameter another name",
+     "at the audited helper when no `#define texture` stands in code in "
+     "front of it: HLSL compilers take `texture` for a keyword, so the "
+     "helper's parameter list does not compile; the emitter writes the "
+     "`#define` (`#define texture emitterTexture`)."},
 };
 
 constexpr const LintRule& LintRuleFor(LintId id) {

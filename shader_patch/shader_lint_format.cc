@@ -46,8 +46,9 @@ std::string LintReport::File(const std::vector<LintDiagnostic>& diagnostics) {
   return out;
 }
 
-std::string LintReport::End(bool every_file_read) const {
-  return format_ == LintFormat::kSarif ? sarif_.End(every_file_read)
+std::string LintReport::End(bool every_file_read,
+                            const LintSwitches& switches) const {
+  return format_ == LintFormat::kSarif ? sarif_.End(every_file_read, switches)
                                        : std::string();
 }
 

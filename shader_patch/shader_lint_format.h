@@ -18,6 +18,7 @@
 
 #include "shader_patch/shader_lint_diagnostics.h"
 #include "shader_patch/shader_lint_sarif.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 
@@ -37,8 +38,10 @@ class LintReport {
   // The diagnostics of one file, or of a file that could not be read.
   std::string File(const std::vector<LintDiagnostic>& diagnostics);
   // `every_file_read`: no file or file list failed to be read or was
-  // refused for its size; the run went through all the same.
-  std::string End(bool every_file_read) const;
+  // refused for its size; the run went through all the same. `switches`:
+  // those the run's FILEs were linted with.
+  std::string End(bool every_file_read,
+                  const LintSwitches& switches = kAllLintRulesOn) const;
 
  private:
   LintFormat format_;

@@ -3,11 +3,13 @@
 #include "shader_patch/shader_lint_sarif.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 namespace {
@@ -282,12 +284,33 @@ void SarifLintLog::Add(const std::vector<LintDiagnostic>& diagnostics,
   close();
 }
 
-std::string SarifLintLog::End(bool execution_successful) const {
+std::string SarifLintLog::End(bool execution_successful,
+                              const LintSwitches& switches) const {
   std::string out = results_ == 0 ? "],\n" : "\n      ],\n";
-  out += "      \"invocations\": [{\"executionSuccessful\": ";
-  out += execution_successful ? "true" : "false";
+  std::string overrides;
+  for (std::size_t row = 0; row < std::size(kLintRules); ++row) {
+    if (switches.of[row] != LintRuleSwitch::kOff) continue;
+    overrides += overrides.empty() ? "\n" : ",\n";
+    overrides += "            {\"descriptor\": {\"id\": ";
+    AppendJsonString(kLintRules[row].code, overrides);
+    overrides += ", \"index\": ";
+    overrides += std::to_string(row);
+    overrides += "}, \"configuration\": {\"enabled\": false}}";
+  }
+  const std::string_view success = execution_successful ? "true" : "false";
+  if (overrides.empty()) {
+    out += "      \"invocations\": [{\"executionSuccessful\": ";
+    out += success;
+    out += "}]\n";
+  } else {
+    out += "      \"invocations\": [\n        {\n";
+    out += "          \"executionSuccessful\": ";
+    out += success;
+    out += ",\n          \"ruleConfigurationOverrides\": [";
+    out += overrides;
+    out += "\n          ]\n        }\n      ]\n";
+  }
   out +=
-      "}]\n"
       "    }\n"
       "  ]\n"
       "}\n";

@@ -22,7 +22,10 @@
 //     attached note is a relatedLocation of the result before it, with its
 //     message and its own location. A file that cannot be opened or read,
 //     and a file list above its limit, are results like any other;
-//   - invocations: one, whose executionSuccessful End() is told.
+//   - invocations: one, whose executionSuccessful End() is told, and whose
+//     ruleConfigurationOverrides turn off ("enabled": false) each rule that
+//     -Wno-NAME turned off. -Werror=NAME, like --warnings-as-errors,
+//     changes the exit status only, in this format as in the others.
 // A column counts bytes, as in the gnu format, which is the code point of a
 // line whose bytes in front of the column are ASCII. Text is written as
 // JSON strings by AppendJsonString(). The same bytes on every platform.
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 
@@ -46,8 +50,9 @@ class SarifLintLog {
   // result before it in the list is dropped.
   void Add(const std::vector<LintDiagnostic>& diagnostics, std::string& out);
 
-  // The log from behind the last result to its end.
-  std::string End(bool execution_successful) const;
+  // The log from behind the last result to its end, for the run's switches.
+  std::string End(bool execution_successful,
+                  const LintSwitches& switches = kAllLintRulesOn) const;
 
  private:
   std::size_t results_ = 0;  // written so far

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "shader_patch/shader_lint_diagnostics.h"
+#include "shader_patch/shader_lint_switches.h"
 
 namespace scene_resolution {
 namespace {
@@ -173,6 +174,41 @@ TEST(SarifLintLog, WritesAnEmptyRun) {
       "      \"results\": [],\n"
       "      \"invocations\": [{\"executionSuccessful\": false}]\n"
       "    }\n  ]\n}\n"));
+}
+
+// A rule that -Wno- turned off is turned off in the invocation, each by
+// its code and index; with none off the invocation says only whether it
+// succeeded.
+TEST(SarifLintLog, TurnsOffTheRulesSwitchedOff) {
+  LintSwitches switches;
+  switches.of[static_cast<std::size_t>(LintId::kPatchedVulkanBinding)] =
+      LintRuleSwitch::kOff;
+  switches.of[static_cast<std::size_t>(LintId::kQuotedInclude)] =
+      LintRuleSwitch::kOff;
+  switches.of[static_cast<std::size_t>(LintId::kLoneCarriageReturn)] =
+      LintRuleSwitch::kFails;
+  EXPECT_EQ(SarifLintLog().End(true, switches),
+            "],\n"
+            "      \"invocations\": [\n"
+            "        {\n"
+            "          \"executionSuccessful\": true,\n"
+            "          \"ruleConfigurationOverrides\": [\n"
+            "            {\"descriptor\": {\"id\": \"SR0024\", \"index\": 23}, "
+            "\"configuration\": {\"enabled\": false}},\n"
+            "            {\"descriptor\": {\"id\": \"SR0026\", \"index\": 25}, "
+            "\"configuration\": {\"enabled\": false}}\n"
+            "          ]\n"
+            "        }\n"
+            "      ]\n"
+            "    }\n  ]\n}\n");
+  switches.of[static_cast<std::size_t>(LintId::kPatchedVulkanBinding)] =
+      LintRuleSwitch::kOn;
+  switches.of[static_cast<std::size_t>(LintId::kQuotedInclude)] =
+      LintRuleSwitch::kFails;
+  EXPECT_EQ(SarifLintLog().End(false, switches),
+            "],\n"
+            "      \"invocations\": [{\"executionSuccessful\": false}]\n"
+            "    }\n  ]\n}\n");
 }
 
 // Every rule, in table order, so that ruleIndex finds it.

@@ -261,6 +261,7 @@ TEST(DiagnoseShaderSource, GivesRulesPlacesAndArguments) {
          1,
          {"g_SpecConstantsRuntime",
           "uint g_SpecConstants() { return g_SpecConstantsRuntime; }"}},
+        {LintId::kTextureKeyword, 1, 1, {"texture", "#define texture"}},
         {LintId::kHelperTwice, 5, 1, {}},
         {LintId::kHelperFirstPlace, 1, 1, {}}}},
       {"an unmatched product over lines",

@@ -26,7 +26,7 @@ inline std::string Text(std::string_view text) { return std::string(text); }
 inline std::string CleanSource() {
   return Text(kEmitterMarker) +
          "\nconst uint g_SpecConstantsRuntime = 0u;\n"
-         "uint g_SpecConstants();\n" +
+         "#define texture emitTex\n" +
          Text(kAuditedSamplingHelper) + "\nfloat2 f(float4 iPos) { return " +
          Text(kGuestPixelPosExpression) + "; }\n";
 }

@@ -100,12 +100,43 @@ void CodeFinder::FindEnd() {
   }
 }
 
+void CodeFinder::Pass() {
+  switch (kind_) {
+    case Kind::kCode: {
+      std::size_t at = end_;
+      bool line_feed = false;
+      while (at > start_ && IsSpaceByte(text_[at - 1])) {
+        line_feed = line_feed || text_[at - 1] == '\n';
+        --at;
+      }
+      if (at == start_) {
+        line_start_behind_ = line_start_behind_ || line_feed;
+        return;
+      }
+      line_start_behind_ = line_feed;
+      const std::size_t first = at - 1;
+      at = first;
+      while (at > start_ && IsSpaceByte(text_[at - 1])) --at;
+      behind_ = {first, at > start_ ? at - 1 : behind_.first};
+      return;
+    }
+    case Kind::kString:
+      behind_ = {};
+      line_start_behind_ = false;
+      return;
+    case Kind::kLineComment:
+    case Kind::kBlockComment:
+      return;
+  }
+}
+
 bool CodeFinder::InCode(std::size_t at) {
   if (!end_found_) {
     FindEnd();
     end_found_ = true;
   }
   while (at >= end_ && end_ < text_.size()) {
+    Pass();
     start_ = end_;
     kind_ = next_kind_;
     FindEnd();

@@ -155,6 +155,45 @@ class LineCommentFinder {
   std::size_t searched_ = 0;  // no "//" of the line starts in front of this
 };
 
+// SkipBlanks()
+//
+// The first place from `at` on, `at` being code, that is neither white space
+// nor in a comment, a comment read as CodeFinder reads it: the compiler
+// reads each comment as one space between tokens. SkipLineBlanks() stops at
+// a line feed outside comments, and at a "//" comment, which runs to it; a
+// "/*" comment, line feeds in it or not, is one space of its line. The end
+// of `text` when nothing else follows.
+inline std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  for (;;) {
+    at = SkipSpace(text, at);
+    if (text.substr(at, 2) == "/*") {
+      const std::size_t end = text.find("*/", at + 2);
+      if (end == std::string_view::npos) return text.size();
+      at = end + 2;
+    } else if (text.substr(at, 2) == "//") {
+      // A backslash in front of the line feed carries the comment on.
+      std::size_t end = text.find('\n', at + 2);
+      while (end != std::string_view::npos && text[end - 1] == '\\')
+        end = text.find('\n', end + 1);
+      if (end == std::string_view::npos) return text.size();
+      at = end;
+    } else {
+      return at;
+    }
+  }
+}
+
+inline std::size_t SkipLineBlanks(std::string_view text, std::size_t at) {
+  for (;;) {
+    at = SkipLineSpace(text, at);
+    if (at + 1 >= text.size() || text[at] != '/' || text[at + 1] != '*')
+      return at;
+    const std::size_t end = text.find("*/", at + 2);
+    if (end == std::string_view::npos) return text.size();
+    at = end + 2;
+  }
+}
+
 // For places asked about left to right in a text without carriage returns,
 // whether the place is code as a compiler reads it: outside comments and
 // string literals. A "//" comment runs up to the next line feed that no
@@ -170,11 +209,31 @@ class CodeFinder {
   // stands in none. `at` is never in front of the last place asked about.
   bool InCode(std::size_t at);
 
+  // What stands in front of the code place `at`, asked after InCode(at):
+  // the last two bytes that are neither white space nor in a comment,
+  // nearest first. npos for one that does not exist or that belongs to a
+  // string literal. Reads no byte in front of the last place asked about
+  // that another call has not read.
+  struct Behind {
+    std::size_t first = std::string_view::npos;
+    std::size_t second = std::string_view::npos;
+  };
+  Behind NonBlankBefore(std::size_t at) const;
+
+  // Whether only white space and comments stand in front of the code place
+  // `at` on its line, asked after InCode(at): a line ends at a line feed
+  // outside comments, so a "/*" comment over several lines belongs to the
+  // line where it begins.
+  bool FirstOnLine(std::size_t at) const;
+
  private:
   enum class Kind { kCode, kLineComment, kBlockComment, kString };
   // Finds where the current stretch, of kind_ from start_, ends, and the
   // kind of the stretch that follows it.
   void FindEnd();
+  // Takes the current stretch into behind_ and line_start_behind_, before
+  // the next one becomes current.
+  void Pass();
 
   std::string_view text_;
   Kind kind_ = Kind::kCode;
@@ -182,7 +241,31 @@ class CodeFinder {
   std::size_t start_ = 0;  // the current stretch: [start_, end_)
   std::size_t end_ = 0;
   bool end_found_ = false;
+  // NonBlankBefore(start_), and whether only white space and comments, with
+  // a line feed outside comments among them, or the text's start, stand in
+  // front of start_.
+  Behind behind_;
+  bool line_start_behind_ = true;
 };
+
+inline CodeFinder::Behind CodeFinder::NonBlankBefore(std::size_t at) const {
+  std::size_t before = at;
+  while (before > start_ && IsSpaceByte(text_[before - 1])) --before;
+  if (before == start_) return behind_;
+  const std::size_t first = before - 1;
+  before = first;
+  while (before > start_ && IsSpaceByte(text_[before - 1])) --before;
+  return {first, before > start_ ? before - 1 : behind_.first};
+}
+
+inline bool CodeFinder::FirstOnLine(std::size_t at) const {
+  std::size_t before = at;
+  while (before > start_ && IsSpaceByte(text_[before - 1])) {
+    if (text_[before - 1] == '\n') return true;
+    --before;
+  }
+  return before == start_ && line_start_behind_;
+}
 
 }  // namespace scene_resolution
 

@@ -61,6 +61,91 @@ TEST(CodeFinder, AnswersTheSameWhenPlacesAreSkipped) {
   }
 }
 
+// What stands in front of a code place, comments read as white space.
+TEST(CodeFinder, TellsWhatStandsInFront) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  struct Row {
+    std::string_view text;  // the place asked about is the last byte
+    std::size_t first;
+    std::size_t second;
+    bool first_on_line;
+  };
+  const Row rows[] = {
+      {"x", kNone, kNone, true},
+      {" \t\n x", kNone, kNone, true},
+      {"ab  x", 1, 0, false},
+      {"a b\fx", 2, 0, false},
+      {"a(/* b */x", 1, 0, false},
+      {"a /**/ ( /* ( */\vx", 7, 0, false},
+      {"a\n/* b\n */ x", 0, kNone, true},
+      {"a /* b\n */ x", 0, kNone, false},
+      {"a\n/**/ /**/ x", 0, kNone, true},
+      {"a /**/\n/**/ x", 0, kNone, true},
+      {"a // b\n(x", 7, 0, false},
+      {"a // b\nx", 0, kNone, true},
+      {"a // b\\\nc\nx", 0, kNone, true},
+      {"\"s\" x", kNone, kNone, false},
+      {"\"s\" ( x", 4, kNone, false},
+      {"a \"s\" /**/ (/**/ x", 11, kNone, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.text));
+    const std::size_t at = row.text.size() - 1;
+    CodeFinder code(row.text);
+    ASSERT_TRUE(code.InCode(at));
+    const CodeFinder::Behind behind = code.NonBlankBefore(at);
+    EXPECT_EQ(behind.first, row.first);
+    EXPECT_EQ(behind.second, row.second);
+    EXPECT_EQ(code.FirstOnLine(at), row.first_on_line);
+  }
+}
+
+// Asked left to right about several places, the finder answers each as if
+// asked about it alone.
+TEST(CodeFinder, TellsWhatStandsInFrontOfEachPlace) {
+  const std::string_view text = "a /* b */ c\n/* d\n */ e \"f\" g // h\n i";
+  CodeFinder code(text);
+  ASSERT_TRUE(code.InCode(10));  // c
+  EXPECT_EQ(code.NonBlankBefore(10).first, 0u);
+  EXPECT_FALSE(code.FirstOnLine(10));
+  ASSERT_TRUE(code.InCode(21));  // e
+  EXPECT_EQ(code.NonBlankBefore(21).first, 10u);
+  EXPECT_EQ(code.NonBlankBefore(21).second, 0u);
+  EXPECT_TRUE(code.FirstOnLine(21));
+  ASSERT_TRUE(code.InCode(27));  // g
+  EXPECT_EQ(code.NonBlankBefore(27).first, std::string_view::npos);
+  EXPECT_FALSE(code.FirstOnLine(27));
+  ASSERT_TRUE(code.InCode(35));  // i
+  EXPECT_EQ(code.NonBlankBefore(35).first, 27u);
+  EXPECT_EQ(code.NonBlankBefore(35).second, std::string_view::npos);
+  EXPECT_TRUE(code.FirstOnLine(35));
+}
+
+TEST(SkipBlanks, StepsOverWhiteSpaceAndComments) {
+  struct Row {
+    std::string_view text;
+    std::size_t blanks;
+    std::size_t line_blanks;
+  };
+  const Row rows[] = {
+      {"x", 0, 0},
+      {" \t\v\fx", 4, 4},
+      {"/* a\n b */ x", 11, 11},
+      {"/**//**/x", 8, 8},
+      {" \n x", 3, 1},
+      {"// a\n x", 6, 0},
+      {"// a\\\n b\nx", 9, 0},
+      {"/* a", 4, 4},
+      {"// a", 4, 0},
+      {" / x", 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.text));
+    EXPECT_EQ(SkipBlanks(row.text, 0), row.blanks);
+    EXPECT_EQ(SkipLineBlanks(row.text, 0), row.line_blanks);
+  }
+}
+
 TEST(FindByteOf, FindsTheFirstOfTheBytes) {
   EXPECT_EQ(FindByteOf("ab\"c\nd", "\"\n", 0), 2u);
   EXPECT_EQ(FindByteOf("ab\"c\nd", "\"\n", 3), 4u);

@@ -5,7 +5,8 @@
 # and a '#', by a relative and by an absolute path: the relative path stays
 # relative, percent-encoded, the absolute one becomes a "file:" URI, and the
 # property "path" of each location holds the path as given; the msvc line
-# gives the path as given. The Multitool validates both logs.
+# gives the path as given. A rule turned off by -Wno- is turned off in the
+# log. The Multitool validates every log.
 #   SARIF_MULTITOOL  path of the Multitool's Sarif.Multitool, or empty
 include("${CMAKE_CURRENT_LIST_DIR}/lint_test_common.cmake")
 
@@ -51,6 +52,20 @@ if(NOT uri MATCHES "^file:///" OR NOT uri MATCHES "/dir%20with%20space/a%231.hls
 endif()
 expect_location("${WORK_DIR}/absolute.sarif" 0 "${uri}" "${absolute}")
 expect_valid_sarif("${WORK_DIR}/absolute.sarif")
+
+# A rule turned off is off in the log too, and the log stays valid.
+begin_case("-Wno-quoted-include")
+run_program(IN "${FIXTURES}" STDOUT "${WORK_DIR}/switched.sarif"
+  COMMAND "${LINT}" --format=sarif -Wno-quoted-include include_quoted.hlsl)
+expect_status(0)
+file(READ "${WORK_DIR}/switched.sarif" log)
+string(JSON results LENGTH "${log}" runs 0 results)
+string(JSON override ERROR_VARIABLE error
+  GET "${log}" runs 0 invocations 0 ruleConfigurationOverrides 0)
+if(NOT results EQUAL 0 OR NOT override MATCHES "\"id\" *: *\"SR0026\"" OR NOT override MATCHES "\"enabled\" *: *false")
+  message(SEND_ERROR "${CASE}: ${results} results, the override [${override}]")
+endif()
+expect_valid_sarif("${WORK_DIR}/switched.sarif")
 
 begin_case("msvc")
 run_program(COMMAND "${LINT}" --format=msvc "${relative}")

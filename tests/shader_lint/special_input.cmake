@@ -29,6 +29,11 @@ run_program(IN "${FIXTURES}" STDOUT /dev/full COMMAND "${LINT}" --help)
 expect_status(1)
 expect_same_bytes("${STDERR_FILE}" TEXT "")
 
+begin_case("the version written to a full device")
+run_program(IN "${FIXTURES}" STDOUT /dev/full COMMAND "${LINT}" --version)
+expect_status(1)
+expect_same_bytes("${STDERR_FILE}" TEXT "")
+
 begin_case("nothing to write to a full device")
 run_program(IN "${FIXTURES}" STDOUT /dev/full COMMAND "${LINT}" clean.hlsl)
 expect_status(0)
