@@ -21,8 +21,6 @@ constexpr std::size_t kStandardOutputBufferBytes = 65536;
 
 }  // namespace
 
-bool CloseFile(File file) { return std::fclose(file.release()) == 0; }
-
 std::optional<std::size_t> FileSize(std::FILE* file) {
   const long start = std::ftell(file);
   if (start < 0) {

@@ -36,15 +36,22 @@ File OpenFileForReading(const char* path);
 
 // OpenFileForWriting()
 //
-// Opens `path` for writing in binary mode, creating the file when absent and
-// truncating it to length 0 when present. Returns an empty File when the
-// open fails.
+// Opens `path` for writing in binary mode at its start, creating the file
+// when absent. A present file is not truncated on opening: what is written
+// goes over its bytes in place, and CloseFile() cuts off what lies past the
+// last byte written, so the file then holds exactly the bytes written, as
+// after a truncating open. Writing over the file's pages where they are
+// cached spares freeing them all and making new ones, which on a disk file
+// system costs several times the copy. Returns an empty File when the open
+// fails.
 File OpenFileForWriting(const char* path);
 
 // CloseFile()
 //
-// Flushes and closes `file`. Returns false when flushing or closing failed,
-// for example when the device is full.
+// Flushes `file`, one of OpenFileForWriting(); when it is a regular file,
+// cuts it at the end of the bytes that reached it (after a failed write, the
+// bytes written before the failure); and closes it. Returns false when
+// flushing, cutting or closing failed, for example when the device is full.
 bool CloseFile(File file);
 
 // FileSize()

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +28,28 @@ File OpenFileForReading(const char* path) {
 }
 
 File OpenFileForWriting(const char* path) {
-  return File(std::fopen(path, "wb"));
+  // No O_TRUNC: CloseFile() cuts the file after the bytes written.
+  const int descriptor = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor < 0) return File();
+  File file(fdopen(descriptor, "wb"));
+  if (!file) close(descriptor);
+  return file;
+}
+
+bool CloseFile(File file) {
+  std::FILE* const stream = file.release();
+  bool done = std::fflush(stream) == 0;
+  // The descriptor's offset counts the bytes that reached the file, whatever
+  // the stream still holds after a failed flush.
+  const int descriptor = fileno(stream);
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) {
+    done = false;
+  } else if (S_ISREG(status.st_mode)) {
+    const off_t end = lseek(descriptor, 0, SEEK_CUR);
+    done = end >= 0 && ftruncate(descriptor, end) == 0 && done;
+  }
+  return std::fclose(stream) == 0 && done;
 }
 
 // POSIX streams do not translate line ends.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include "platform/file_io.h"
@@ -44,7 +45,32 @@ HANDLE HandleOf(std::FILE* file) {
 
 File OpenFileForReading(const char* path) { return Open(path, "rb"); }
 
-File OpenFileForWriting(const char* path) { return Open(path, "wb"); }
+File OpenFileForWriting(const char* path) {
+  // Not truncated ("wb" would): CloseFile() cuts the file after the bytes
+  // written.
+  int descriptor = -1;
+  if (_sopen_s(&descriptor, path, _O_WRONLY | _O_CREAT | _O_BINARY, _SH_DENYNO,
+               _S_IREAD | _S_IWRITE) != 0) {
+    return File();
+  }
+  File file(_fdopen(descriptor, "wb"));
+  if (!file) _close(descriptor);
+  return file;
+}
+
+bool CloseFile(File file) {
+  std::FILE* const stream = file.release();
+  bool done = std::fflush(stream) == 0;
+  // The handle's position is past the bytes that reached the file, whatever
+  // the stream still holds after a failed flush.
+  const HANDLE handle = HandleOf(stream);
+  if (handle == INVALID_HANDLE_VALUE) {
+    done = false;
+  } else if (GetFileType(handle) == FILE_TYPE_DISK) {
+    done = SetEndOfFile(handle) != 0 && done;
+  }
+  return std::fclose(stream) == 0 && done;
+}
 
 // Without this the C runtime writes every "\n" as "\r\n".
 void SetBinaryMode(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }

@@ -12,7 +12,8 @@
 // When OUTPUT names the same file as INPUT (by identity, whatever the
 // spelling), the patched text goes to a new file beside it that replaces
 // INPUT only once completely written, so a failed write leaves the source as
-// it was. Any other OUTPUT is created or truncated and written in place.
+// it was. Any other OUTPUT is created, or written over in place and cut to
+// the patched text's length.
 
 #include <algorithm>
 #include <cstdio>

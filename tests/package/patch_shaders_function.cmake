@@ -149,15 +149,18 @@ set(refusals
   "imported_library|add_library(prebuilt STATIC IMPORTED)\nscene_resolution_patch_shaders(TARGET prebuilt SHADERS shaders/a.hlsl)|prebuilt is an imported or alias target"
   "imported_program|add_executable(tool IMPORTED GLOBAL)\nscene_resolution_patch_shaders(TARGET tool SHADERS shaders/a.hlsl)|tool is an imported or alias target"
   "alias_of_program|add_executable(real_tool IMPORTED)\nadd_executable(Tool::real ALIAS real_tool)\nscene_resolution_patch_shaders(TARGET Tool::real SHADERS shaders/a.hlsl)|Tool::real is an imported or alias target"
-  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, INCLUDES, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS) and names no file"
+  "misspelt_keyword|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in SHADERS looks like a misspelt keyword (the keywords are TARGET, SHADERS, INCLUDES, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS, LINT_OPTIONS) and names no file"
   "keyword_after_last_shader|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl shaders/deep/b.hlsl DEPENDS)|\"DEPENDS\" in SHADERS looks like a misspelt keyword"
   "keyword_in_lower_case|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl output_dir x)|\"output_dir\" in SHADERS looks like a misspelt keyword"
   "lint_target_taken|add_custom_target(t_lint_shaders)\nscene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)|a target t_lint_shaders exists already"
   "header_directory|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/deep)|INCLUDES names the directory shaders/deep<semicolon> name the header files in it instead"
-  "keyword_after_last_header|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/deep/b.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in INCLUDES looks like a misspelt keyword (the keywords are TARGET, SHADERS, INCLUDES, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS) and names no file"
+  "keyword_after_last_header|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/deep/b.hlsl OUTPUTVAR x)|\"OUTPUTVAR\" in INCLUDES looks like a misspelt keyword (the keywords are TARGET, SHADERS, INCLUDES, OUTPUT_DIR, OUTPUT_VAR, LINT_WARNINGS_AS_ERRORS, LINT_OPTIONS) and names no file"
   "includes_in_lower_case|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl includes shaders/deep/b.hlsl)|\"includes\" in SHADERS looks like a misspelt keyword"
   "header_is_shader|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES shaders/a.hlsl)|the header ${WORK_DIR}/header_is_shader/shaders/a.hlsl and a shader of t would both be written to ${WORK_DIR}/header_is_shader/build/scene_shaders/t/shaders/a.hlsl<semicolon> give them different names or directories"
   "copy_overwrites_header|scene_resolution_patch_shaders(TARGET t SHADERS ${WORK_DIR}/elsewhere/c.hlsl INCLUDES shaders/deep/b.hlsl OUTPUT_DIR \${CMAKE_CURRENT_SOURCE_DIR})|the copy of ${WORK_DIR}/copy_overwrites_header/shaders/deep/b.hlsl would overwrite a header or a shader<semicolon> choose another OUTPUT_DIR"
+  "copy_overwrites_shader|file(WRITE \${CMAKE_CURRENT_SOURCE_DIR}/gen/inc/a.hlsl \"\")\nfile(WRITE \${CMAKE_CURRENT_SOURCE_DIR}/inc/a.hlsl \"\")\nscene_resolution_patch_shaders(TARGET t SHADERS gen/inc/a.hlsl INCLUDES inc/a.hlsl OUTPUT_DIR \${CMAKE_CURRENT_SOURCE_DIR}/gen)|the copy of ${WORK_DIR}/copy_overwrites_shader/inc/a.hlsl would overwrite a header or a shader<semicolon> choose another OUTPUT_DIR"
+  "lint_option_not_option|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl LINT_OPTIONS -Wno-quoted-include shaders/deep/b.hlsl)|LINT_OPTIONS holds \"shaders/deep/b.hlsl\", which is no option of scene_shader_lint<semicolon> give options such as -Wno-<name> there, and shaders to SHADERS"
+  "lint_option_end_of_options|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl LINT_OPTIONS --)|LINT_OPTIONS holds \"--\", which is no option of scene_shader_lint"
   "header_outside|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES ${WORK_DIR}/elsewhere/c.hlsl)|INCLUDES names ${WORK_DIR}/elsewhere/c.hlsl, outside the source directory ${WORK_DIR}/header_outside<semicolon> a header is copied under its path relative to that directory, so it must lie inside it"
   "header_above|scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl INCLUDES ../elsewhere/c.hlsl)|INCLUDES names ../elsewhere/c.hlsl, outside the source directory ${WORK_DIR}/header_above<semicolon> a header is copied under its path relative to that directory, so it must lie inside it")
 foreach(row IN LISTS refusals)
@@ -173,11 +176,40 @@ foreach(row IN LISTS refusals)
   expect_configure_refusal("${name}" refused "${message}")
 endforeach()
 
-# Without a patcher at all.
-set(dir "${WORK_DIR}/no_patcher")
-write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)\n")
-configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=")
-expect_configure_refusal("no patcher" refused "find_package(SceneResolution CONFIG REQUIRED)")
+# The patcher and the lint as the configure command gives them: a path that
+# names no file is refused at configure time, in whatever form -D took it
+# (untyped, CMake makes a relative path absolute against the working
+# directory first); and without a patcher to run at all, the message says
+# what to do, in one sentence.
+set(call "scene_resolution_patch_shaders(TARGET t SHADERS shaders/a.hlsl)")
+set(names_no_file "which names no file<semicolon> set it to the absolute path of a")
+set(tool_options
+  "relative_patcher_untyped|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=rel/scene_shader_patch|/rel/scene_shader_patch\", ${names_no_file} scene_shader_patch built for this machine"
+  "relative_patcher_typed|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE:FILEPATH=rel/scene_shader_patch|SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE must be an absolute path, not \"rel/scene_shader_patch\""
+  "absent_patcher|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${WORK_DIR}/absent/scene_shader_patch|SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE is \"${WORK_DIR}/absent/scene_shader_patch\", ${names_no_file} scene_shader_patch built for this machine"
+  "directory_patcher|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${WORK_DIR}|SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE is \"${WORK_DIR}\", ${names_no_file}"
+  "relative_lint_untyped|${call}|-DSCENE_RESOLUTION_SHADER_LINT_EXECUTABLE=rel/scene_shader_lint -DSCENE_RESOLUTION_LINT_SHADERS=OFF|/rel/scene_shader_lint\", ${names_no_file} scene_shader_lint built for this machine"
+  "absent_lint|${call}|-DSCENE_RESOLUTION_SHADER_LINT_EXECUTABLE=${WORK_DIR}/absent/scene_shader_lint|SCENE_RESOLUTION_SHADER_LINT_EXECUTABLE is \"${WORK_DIR}/absent/scene_shader_lint\", ${names_no_file} scene_shader_lint built for this machine"
+  "no_patcher|${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=|no target SceneResolution::scene_shader_patch<semicolon> call find_package(SceneResolution CONFIG REQUIRED) or add_subdirectory() on the SceneResolution sources first, or set SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE"
+  "lint_format_unknown|${call}|-DSCENE_RESOLUTION_LINT_FORMAT=xml|SCENE_RESOLUTION_LINT_FORMAT is \"xml\"<semicolon> it is gnu, msvc or sarif"
+  "lint_options_not_option|${call}|-DSCENE_RESOLUTION_LINT_OPTIONS=quoted-include|SCENE_RESOLUTION_LINT_OPTIONS holds \"quoted-include\", which is no option of scene_shader_lint"
+  "cross_build_no_patcher|add_executable(SceneResolution::scene_shader_patch IMPORTED)\n${call}|-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE= -DCMAKE_SYSTEM_NAME=Windows|this is a cross build, and SceneResolution::scene_shader_patch is built for the target system<semicolon> set SCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE to a scene_shader_patch built for this machine")
+foreach(row IN LISTS tool_options)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 body)
+  list(GET row 2 options)
+  list(GET row 3 message)
+  string(REPLACE "<semicolon>" ";" message "${message}")
+  separate_arguments(options UNIX_COMMAND "${options}")
+  set(dir "${WORK_DIR}/${name}")
+  write_project("${dir}" "${body}\n")
+  configure_project(refused "${dir}" ${options})
+  expect_configure_refusal("${name}" refused "${message}")
+  if(refused_out MATCHES " ;|; ;")
+    message(FATAL_ERROR "${name}: a stray semicolon in the message:\n${refused_out}")
+  endif()
+endforeach()
 
 # SHADERS from a list variable that is empty: the call configures, makes its
 # target and adds no step; OUTPUT_VAR and the property hold nothing.
@@ -446,3 +478,139 @@ write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/
 configure_project(refused "${dir}" "-DSCENE_RESOLUTION_SHADER_PATCH_EXECUTABLE=${lonely}/${tool_name}")
 expect_configure_refusal("no lint, lint in the build" refused
   "SCENE_RESOLUTION_LINT_SHADERS is on, but there is no lint to run")
+
+
+# The lint's options. The call's LINT_OPTIONS follow SCENE_RESOLUTION_LINT_OPTIONS,
+# so the last of them wins: here the option makes the byte-order-mark
+# warning fail every call, and one call's -W makes it a warning again there.
+# <target>_lint_shaders takes the option alone.
+set(dir "${WORK_DIR}/lint_options")
+write_project("${dir}" "
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/warned.hlsl
+  LINT_OPTIONS -Wutf8-byte-order-mark)
+scene_resolution_patch_shaders(TARGET other SHADERS shaders/deep/warned.hlsl OUTPUT_DIR other)
+")
+file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+file(WRITE "${dir}/shaders/deep/warned.hlsl" "${warned_text}")
+string(REPLACE "byte_order_mark.hlsl:" "${dir}/shaders/warned.hlsl:" t_warning "${warned_diagnostics}")
+string(REPLACE "byte_order_mark.hlsl:" "${dir}/shaders/deep/warned.hlsl:" other_warning
+  "${warned_diagnostics}")
+configure_project(options "${dir}" -DSCENE_RESOLUTION_LINT_OPTIONS=-Werror=utf8-byte-order-mark)
+if(NOT options_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${options_out}")
+endif()
+run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${dir}/build" --target t)
+if(NOT PROGRAM_STATUS EQUAL 0)
+  message(FATAL_ERROR "the call's -W did not win over SCENE_RESOLUTION_LINT_OPTIONS:\n${PROGRAM_OUTPUT}")
+endif()
+expect_in_log("a warning the call turned back on" "${PROGRAM_OUTPUT}" "${t_warning}")
+run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${dir}/build" --target other)
+if(PROGRAM_STATUS EQUAL 0 OR EXISTS "${dir}/build/other/shaders/deep/warned.hlsl")
+  message(FATAL_ERROR "SCENE_RESOLUTION_LINT_OPTIONS did not make the warning fail:\n${PROGRAM_OUTPUT}")
+endif()
+expect_in_log("a warning made an error by the option" "${PROGRAM_OUTPUT}" "${other_warning}")
+run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+if(PROGRAM_STATUS EQUAL 0)
+  message(FATAL_ERROR "t_lint_shaders took the call's LINT_OPTIONS over the option:\n${PROGRAM_OUTPUT}")
+endif()
+expect_in_log("t_lint_shaders under the option" "${PROGRAM_OUTPUT}" "${t_warning}")
+# -Wno- of the warning in a call hides it in that call's step alone.
+write_project("${dir}" "
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/warned.hlsl
+  LINT_OPTIONS -Wno-utf8-byte-order-mark)
+scene_resolution_patch_shaders(TARGET other SHADERS shaders/deep/warned.hlsl OUTPUT_DIR other)
+")
+configure_project(options "${dir}" -DSCENE_RESOLUTION_LINT_OPTIONS=)
+if(NOT options_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} again failed:\n${options_out}")
+endif()
+expect_build(hidden "${dir}/build")
+expect_in_log("the other call's warning" "${hidden_out}" "${other_warning}")
+if(hidden_out MATCHES "shaders/warned.hlsl:1:1: warning")
+  message(FATAL_ERROR "-Wno- in LINT_OPTIONS did not hide the warning:\n${hidden_out}")
+endif()
+
+# SCENE_RESOLUTION_LINT_FORMAT: msvc under an MSVC-style compiler (a Visual
+# Studio generator too, which this machine cannot run), gnu otherwise; the
+# lint step and <target>_lint_shaders write in it.
+set(format_cases
+  "gnu|"
+  "msvc|-DMSVC=1"
+  "msvc|-DCMAKE_CXX_COMPILER_FRONTEND_VARIANT=MSVC"
+  "msvc|-DCMAKE_C_COMPILER_FRONTEND_VARIANT=MSVC"
+  "gnu|-DCMAKE_CXX_COMPILER_FRONTEND_VARIANT=GNU")
+set(dir "${WORK_DIR}/lint_format_default")
+write_project("${dir}" "
+file(WRITE \"\${CMAKE_CURRENT_BINARY_DIR}/format.txt\" \"\${SCENE_RESOLUTION_LINT_FORMAT}\")
+")
+foreach(case IN LISTS format_cases)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 want)
+  list(GET case 1 option)
+  file(REMOVE_RECURSE "${dir}/build")
+  configure_project(format "${dir}" ${option})
+  if(NOT format_rc EQUAL 0)
+    message(FATAL_ERROR "configuring ${dir} with ${option} failed:\n${format_out}")
+  endif()
+  expect_file_list("${dir}/build/format.txt" "${want}")
+endforeach()
+file(READ "${SOURCE_DIR}/tests/shader_lint/expected/byte_order_mark.msvc.out" warned_msvc)
+set(dir "${WORK_DIR}/lint_format_msvc")
+write_project("${dir}" "scene_resolution_patch_shaders(TARGET t SHADERS shaders/warned.hlsl)\n")
+file(WRITE "${dir}/shaders/warned.hlsl" "${warned_text}")
+string(REPLACE "byte_order_mark.hlsl(" "${dir}/shaders/warned.hlsl(" msvc_warning "${warned_msvc}")
+configure_project(msvc "${dir}" -DSCENE_RESOLUTION_LINT_FORMAT=msvc)
+if(NOT msvc_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${msvc_out}")
+endif()
+expect_build(msvc "${dir}/build")
+expect_in_log("the lint step in the msvc form" "${msvc_out}" "${msvc_warning}")
+run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+expect_in_log("t_lint_shaders in the msvc form" "${PROGRAM_OUTPUT}" "${msvc_warning}")
+
+# The headers the function copies for INCLUDES are the lint's
+# --copied-header: a quoted include of one gets no note, in the step and in
+# <target>_lint_shaders (which is told of every call's headers), while one
+# it does not copy still does.
+file(READ "${SOURCE_DIR}/tests/shader_lint/fixtures/include_quoted.hlsl" quoted_text)
+file(READ "${SOURCE_DIR}/tests/shader_lint/expected/include_quoted.out" quoted_notes)
+set(dir "${WORK_DIR}/lint_copied_headers")
+write_project("${dir}" "
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/quoted.hlsl)
+scene_resolution_patch_shaders(TARGET t SHADERS shaders/deep/b.hlsl INCLUDES shaders/common.hlsli
+  OUTPUT_DIR second)
+scene_resolution_patch_shaders(TARGET copied SHADERS shaders/copied/quoted.hlsl
+  INCLUDES shaders/copied/common.hlsli)
+")
+file(WRITE "${dir}/shaders/quoted.hlsl" "${quoted_text}")
+file(WRITE "${dir}/shaders/common.hlsli" "// shared\n")
+file(WRITE "${dir}/shaders/copied/quoted.hlsl" "${quoted_text}")
+file(WRITE "${dir}/shaders/copied/common.hlsli" "// shared\n")
+string(REGEX MATCHALL "[^\n]*\n" note_lines "${quoted_notes}")
+list(GET note_lines 0 common_note)
+list(GET note_lines 1 tone_note)
+if(NOT common_note MATCHES "^include_quoted.hlsl:3:" OR NOT tone_note MATCHES "^include_quoted.hlsl:5:")
+  message(FATAL_ERROR "include_quoted.out no longer has the notes this test expects:\n${quoted_notes}")
+endif()
+configure_project(copied "${dir}" -DSCENE_RESOLUTION_LINT_OPTIONS=-Wquoted-include)
+if(NOT copied_rc EQUAL 0)
+  message(FATAL_ERROR "configuring ${dir} failed:\n${copied_out}")
+endif()
+run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${dir}/build" --target copied)
+set(step_out "${PROGRAM_OUTPUT}")
+string(REPLACE "include_quoted.hlsl:" "${dir}/shaders/copied/quoted.hlsl:" copied_tone "${tone_note}")
+string(REPLACE "include_quoted.hlsl:" "${dir}/shaders/copied/quoted.hlsl:" copied_common "${common_note}")
+expect_in_log("the note of a header not copied" "${step_out}" "${copied_tone}")
+string(FIND "${step_out}" "${copied_common}" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the lint step noted an include of a header the call copies:\n${step_out}")
+endif()
+run_program(HOST MERGED COMMAND "${CMAKE_COMMAND}" --build "${dir}/build" --target t_lint_shaders)
+set(on_demand_out "${PROGRAM_OUTPUT}")
+string(REPLACE "include_quoted.hlsl:" "${dir}/shaders/quoted.hlsl:" t_tone "${tone_note}")
+string(REPLACE "include_quoted.hlsl:" "${dir}/shaders/quoted.hlsl:" t_common "${common_note}")
+expect_in_log("t_lint_shaders, a header not copied" "${on_demand_out}" "${t_tone}")
+string(FIND "${on_demand_out}" "${t_common}" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "t_lint_shaders noted an include of a header a later call copies:\n${on_demand_out}")
+endif()
