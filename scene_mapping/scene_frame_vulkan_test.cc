@@ -409,6 +409,7 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
   const SceneSurfaceMapping one{1, 1, 1, 1};
   const SceneSurfaceMapping half{2, 1, 1, 1};
   const SceneSurfaceMapping third{3, 1, 1, 1};
+  const SceneSurfaceMapping rows_third{1, 3, 1, 1};
   // 9451 columns drawn at 9453 onto 11519 at 10782: the float edges are
   // 9452 and 9453, the exact ones are not whole.
   const SceneSurfaceMapping wide{9451, 1, 9453, 1};
@@ -435,6 +436,12 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
       {"source edges 0 to 3 on a 2-pixel image",
        {one, Line(one, 2), R(0, 0, 2, 1), third, Line(third, 2), R(0, 0, 2, 1)},
        SceneFrameRefusal::kOutsideSurface},
+      // The same on rows: a 4 x 2 surface onto one of a frame at 1/3 on
+      // rows only, whose 4 x 1 host image reads source rows 0 to 3.
+      {"source rows 0 to 3 on a 2-row image",
+       {one, *MapSceneFrameSurface(one, 4, 2), R(0, 0, 4, 2), rows_third,
+        *MapSceneFrameSurface(rows_third, 4, 2), R(0, 0, 4, 2)},
+       SceneFrameRefusal::kOutsideSurface},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -451,6 +458,11 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
   const std::optional<SceneFrameBlit> outside = FrameBlit(rows[4].blit);
   EXPECT_EQ(outside->source_left, 0.0f);
   EXPECT_EQ(outside->source_right, 3.0f);
+  const std::optional<SceneFrameBlit> outside_rows = FrameBlit(rows[5].blit);
+  EXPECT_EQ(outside_rows->source_left, 0.0f);
+  EXPECT_EQ(outside_rows->source_right, 4.0f);
+  EXPECT_EQ(outside_rows->source_top, 0.0f);
+  EXPECT_EQ(outside_rows->source_bottom, 3.0f);
 }
 
 TEST(MapSceneFrameVkImageBlit, PassesTheFrameRefusalOn) {
