@@ -313,6 +313,18 @@ void BM_PlanSceneFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanSceneFrameCopy);
 
+// The copy inputs as resolves: the copy plan through one more call.
+void BM_PlanSceneFrameResolve(benchmark::State& state) {
+  const auto& inputs = CopyInputs();
+  const auto& surfaces = CopySurfaces();
+  RunOverInputs(state, [&](std::size_t i) {
+    const CopyInput& in = inputs[i];
+    benchmark::DoNotOptimize(PlanSceneFrameResolve(
+        in.mapping, surfaces[i], surfaces[i], in.rect, in.dest_x, in.dest_y));
+  });
+}
+BENCHMARK(BM_PlanSceneFrameResolve);
+
 // A colour target beside a padded depth buffer of 16 more rows: copies
 // between them at the same place.
 void BM_PlanSceneFrameCopyToPadded(benchmark::State& state) {
@@ -352,35 +364,53 @@ void BM_MapSceneFrameSurface(benchmark::State& state) {
 }
 BENCHMARK(BM_MapSceneFrameSurface);
 
-// The rect inputs as scissors, a tenth of them reaching past the surface.
+// The rect inputs as scissors, a tenth of them reaching past the surface,
+// on the whole guest surface of their mapping. Each benchmark keeps a
+// static copy of its own, read directly in its loop.
+std::array<ScenePixelRect, kInputs> MakeScissorRects() {
+  Random random(kSeed + 1);
+  std::array<ScenePixelRect, kInputs> out{};
+  for (std::size_t i = 0; i < kInputs; ++i) {
+    out[i] = RectInputs()[i].rect;
+    if (random.Next() % 10 == 0) {
+      out[i].left -= 100;
+      out[i].bottom += 100;
+    }
+  }
+  return out;
+}
+
+std::array<SceneFrameSurface, kInputs> MakeScissorSurfaces() {
+  std::array<SceneFrameSurface, kInputs> out{};
+  for (std::size_t i = 0; i < kInputs; ++i) {
+    const SceneSurfaceMapping& m = RectInputs()[i].mapping;
+    out[i] = SurfaceOf(m, m.guest_width, m.guest_height);
+  }
+  return out;
+}
+
 void BM_MapSceneFrameScissor(benchmark::State& state) {
-  static const auto rects = [] {
-    Random random(kSeed + 1);
-    std::array<ScenePixelRect, kInputs> out{};
-    for (std::size_t i = 0; i < kInputs; ++i) {
-      out[i] = RectInputs()[i].rect;
-      if (random.Next() % 10 == 0) {
-        out[i].left -= 100;
-        out[i].bottom += 100;
-      }
-    }
-    return out;
-  }();
+  static const auto rects = MakeScissorRects();
   const auto& inputs = RectInputs();
-  static const auto surfaces = [] {
-    std::array<SceneFrameSurface, kInputs> out{};
-    for (std::size_t i = 0; i < kInputs; ++i) {
-      const SceneSurfaceMapping& m = RectInputs()[i].mapping;
-      out[i] = SurfaceOf(m, m.guest_width, m.guest_height);
-    }
-    return out;
-  }();
+  static const auto surfaces = MakeScissorSurfaces();
   RunOverInputs(state, [&](std::size_t i) {
     benchmark::DoNotOptimize(
         MapSceneFrameScissor(inputs[i].mapping, surfaces[i], rects[i]));
   });
 }
 BENCHMARK(BM_MapSceneFrameScissor);
+
+// The scissor inputs as clear rects: the scissor and one test of it.
+void BM_MapSceneFrameClearRect(benchmark::State& state) {
+  static const auto rects = MakeScissorRects();
+  const auto& inputs = RectInputs();
+  static const auto surfaces = MakeScissorSurfaces();
+  RunOverInputs(state, [&](std::size_t i) {
+    benchmark::DoNotOptimize(
+        MapSceneFrameClearRect(inputs[i].mapping, surfaces[i], rects[i]));
+  });
+}
+BENCHMARK(BM_MapSceneFrameClearRect);
 
 // The viewport inputs as they are (beside BM_MapScenePixelViewportSnapped),
 // and each flipped with its depth range reversed. SnapSceneViewportEdges()

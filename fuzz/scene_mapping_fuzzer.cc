@@ -16,8 +16,8 @@
 // are finite with positive extents, snapped ones on integer edges, returned
 // plans keep their four bounds. The frame layer (scene_frame.h) is judged
 // the same way, with mapping A as the frame: surfaces, clamped scissors,
-// flipped and reversed viewports, frame copies and blits with and without
-// surfaces; each refusal's `why` must be the first cause the model finds
+// clear rects (the scissor, refused when empty), flipped and reversed
+// viewports, frame copies, resolves and blits with and without surfaces; each refusal's `why` must be the first cause the model finds
 // applies, in the order the header lists them. Any violation
 // aborts, which
 // libFuzzer reports as a crash and keeps as an artifact; the library itself
@@ -57,6 +57,7 @@
 
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
+#include "testing/scene_frame_clear_resolve_reference.h"
 #include "testing/scene_mapping_reference.h"
 
 namespace scene_resolution {
@@ -436,6 +437,28 @@ void CheckFrameScissor(const SceneSurfaceMapping& frame,
           "frame scissor: inside the host surface, never inverted");
 }
 
+void CheckFrameClearRect(const SceneSurfaceMapping& frame,
+                         const SceneFrameSurface& surface,
+                         const ScenePixelRect& rect) {
+  SceneFrameRefusal why = kUntouched;
+  const auto got = MapSceneFrameClearRect(frame, surface, rect, &why);
+  Require(got == test::FrameClearRect(frame, surface, rect),
+          "frame clear: the host pixel centres inside the rect and surface");
+  RequireWhy(got.has_value(), why,
+             test::FrameClearRectRefusals(frame, surface, rect),
+             "frame clear: why is the first cause that applies");
+  const auto scissor = MapSceneFrameScissor(frame, surface, rect);
+  if (!got) {
+    Require(!scissor || scissor->left == scissor->right ||
+                scissor->top == scissor->bottom,
+            "frame clear: refused only where the scissor draws nothing");
+    return;
+  }
+  Require(got == scissor, "frame clear: the scissor of the same rect");
+  Require(got->left < got->right && got->top < got->bottom,
+          "frame clear: never empty");
+}
+
 void CheckFrameViewport(const SceneSurfaceMapping& frame,
                         const SceneViewport& viewport) {
   RequireModel(
@@ -482,6 +505,22 @@ void CheckFrameCopy(const SceneSurfaceMapping& frame,
       *got);
   Require(MapSceneFrameScissor(frame, source, rect) == got->source,
           "frame copy: the source is the scissor of the rect");
+}
+
+void CheckFrameResolve(const SceneSurfaceMapping& frame,
+                       const SceneFrameSurface& source,
+                       const SceneFrameSurface& dest,
+                       const ScenePixelRect& rect, std::int32_t dest_x,
+                       std::int32_t dest_y) {
+  SceneFrameRefusal why = kUntouched;
+  const auto got =
+      PlanSceneFrameResolve(frame, source, dest, rect, dest_x, dest_y, &why);
+  Require(got == test::FrameResolve(frame, source, dest, rect, dest_x, dest_y),
+          "frame resolve: the copy plan on the frame's PixelCenter grid");
+  RequireWhy(
+      got.has_value(), why,
+      test::FrameResolveRefusals(frame, source, dest, rect, dest_x, dest_y),
+      "frame resolve: why is the first cause that applies");
 }
 
 void CheckFrameBlit(const SceneSurfaceMapping& source_frame,
@@ -591,10 +630,13 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
   CheckFrameSurface(b, dest_guest_width, dest_guest_height);
   CheckFrameScissor(a, source_surface, rect);
   CheckFrameScissor(a, dest_surface, dest_rect);
+  CheckFrameClearRect(a, source_surface, rect);
+  CheckFrameClearRect(a, dest_surface, dest_rect);
   CheckFrameViewport(a, viewport);
   CheckFrameViewport(b, viewport);
   CheckFrameCopy(a, source_surface, dest_surface, rect, dest_x, dest_y);
   CheckFrameCopy(a, source_surface, source_surface, rect, dest_x, dest_y);
+  CheckFrameResolve(a, source_surface, dest_surface, rect, dest_x, dest_y);
   CheckFrameBlit(a, source_surface, rect, blit_frame, dest_surface, dest_rect);
 }
 

@@ -264,6 +264,46 @@ std::optional<SceneFrameBlit> MapSceneFrameBlit(
     const SceneFrameSurface& dest_surface, const ScenePixelRect& dest_rect,
     SceneFrameRefusal* why = nullptr);
 
+// Clears and resolves: the two other operations that write a surface.
+
+// MapSceneFrameClearRect()
+//
+// Returns the host rect that a clear of `guest_rect` on `surface` writes:
+// MapSceneFrameScissor(frame, surface, guest_rect), so a clear writes
+// exactly the host pixels that a draw under the same guest scissor covers,
+// those whose centres lie inside the guest rect and the surface. One rule
+// for both: a clear and the next draw agree on every column and row. The
+// result is never empty and always satisfies
+//   0 <= left < right <= surface.host_width
+//   0 <= top < bottom <= surface.host_height
+// At {1280, 720, 853, 480}, {1, 1, 4, 4} on 1280 x 720 gives {1, 1, 3, 3}.
+//
+// Refuses, in this order:
+//   - what MapSceneFrameScissor() refuses: kInvalidFrame, kForeignSurface,
+//     kInvertedRect;
+//   - kCollapses: no host pixel centre of the surface lies inside the guest
+//     rect, the scissor is empty (an empty guest rect, one between two host
+//     edges such as {1, 1, 2, 2} at {1280, 720, 853, 480}, one outside the
+//     surface): there is nothing to clear, so skip the clear. Vulkan and
+//     D3D12 take no empty clear rect.
+std::optional<ScenePixelRect> MapSceneFrameClearRect(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
+    const ScenePixelRect& guest_rect, SceneFrameRefusal* why = nullptr);
+
+// PlanSceneFrameResolve()
+//
+// Plans the resolve of `source_rect` of a multisampled surface `source`
+// onto its footprint at (dest_x, dest_y) of a single-sampled surface
+// `dest`. A resolve is a one-to-one copy that averages each pixel's
+// samples, so this is PlanSceneFrameCopy(frame, source, dest, source_rect,
+// dest_x, dest_y): the same plan, bounds and refusals, in the same order;
+// nothing differs. The sample counts, formats and layouts of the two images
+// are the renderer's to match, as the graphics API asks.
+std::optional<ScenePixelCopyPlan> PlanSceneFrameResolve(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
+    const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
+    std::int32_t dest_x, std::int32_t dest_y, SceneFrameRefusal* why = nullptr);
+
 }  // namespace scene_resolution
 
 #endif  // SCENE_MAPPING_SCENE_FRAME_H_

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// The frame layer in D3D12's own structs: a viewport, a scissor and a
-// CopyTextureRegion() box of a frame, each refused where D3D12 cannot take
-// it. Header-only; link SceneResolution::scene_frame_d3d12, which carries
+// The frame layer in D3D12's own structs: a viewport, a scissor, a
+// CopyTextureRegion() box, a clear rect and a ResolveSubresourceRegion()
+// rect of a frame, each refused where D3D12 cannot take it. Header-only; link SceneResolution::scene_frame_d3d12, which carries
 // the include paths of <d3d12.h> (on Linux the DirectX-Headers package,
 // whose <wsl/winadapter.h> comes first).
 //
@@ -136,6 +136,71 @@ inline std::optional<SceneFrameD3D12Copy> PlanSceneFrameD3D12Copy(
   copy.source_box.bottom = static_cast<UINT>(plan->source.bottom);
   copy.source_box.back = 1;
   return copy;
+}
+
+// MapSceneFrameD3D12ClearRect()
+//
+// MapSceneFrameClearRect(frame, surface, guest_rect) as a D3D12_RECT for
+// the rects of ClearRenderTargetView() and ClearDepthStencilView(): the
+// same four edges, never empty, inside the surface's host size. It clears
+// exactly the host pixels a draw under MapSceneFrameD3D12Scissor() of the
+// same guest rect writes. Adds no refusal.
+inline std::optional<D3D12_RECT> MapSceneFrameD3D12ClearRect(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
+    const ScenePixelRect& guest_rect, SceneFrameRefusal* why = nullptr) {
+  const std::optional<ScenePixelRect> host =
+      MapSceneFrameClearRect(frame, surface, guest_rect, why);
+  if (!host.has_value()) return std::nullopt;
+  D3D12_RECT rect;
+  rect.left = host->left;
+  rect.top = host->top;
+  rect.right = host->right;
+  rect.bottom = host->bottom;
+  return rect;
+}
+
+// A resolve for ID3D12GraphicsCommandList1::ResolveSubresourceRegion():
+// DstX and DstY in the destination's host pixels, and the source rect. Two
+// resolves are equal when every field is.
+struct SceneFrameD3D12Resolve {
+  UINT dest_x = 0;
+  UINT dest_y = 0;
+  D3D12_RECT source_rect = {0, 0, 0, 0};
+
+  friend bool operator==(const SceneFrameD3D12Resolve& a,
+                         const SceneFrameD3D12Resolve& b) {
+    return a.dest_x == b.dest_x && a.dest_y == b.dest_y &&
+           a.source_rect.left == b.source_rect.left &&
+           a.source_rect.top == b.source_rect.top &&
+           a.source_rect.right == b.source_rect.right &&
+           a.source_rect.bottom == b.source_rect.bottom;
+  }
+};
+
+// PlanSceneFrameD3D12Resolve()
+//
+// PlanSceneFrameResolve(frame, source, dest, source_rect, dest_x, dest_y)
+// for ResolveSubresourceRegion(dest, 0, resolve.dest_x, resolve.dest_y,
+// source, 0, &resolve.source_rect, format, mode): the plan's source rect,
+// never empty and inside the source's host size, and its destination
+// position, whose footprint lies inside the destination's. Adds no refusal.
+inline std::optional<SceneFrameD3D12Resolve> PlanSceneFrameD3D12Resolve(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
+    const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
+    std::int32_t dest_x, std::int32_t dest_y,
+    SceneFrameRefusal* why = nullptr) {
+  const std::optional<ScenePixelCopyPlan> plan = PlanSceneFrameResolve(
+      frame, source, dest, source_rect, dest_x, dest_y, why);
+  if (!plan.has_value()) return std::nullopt;
+  // Every value is in 0 to 16384 by the plan's promise.
+  SceneFrameD3D12Resolve resolve;
+  resolve.dest_x = static_cast<UINT>(plan->dest_x);
+  resolve.dest_y = static_cast<UINT>(plan->dest_y);
+  resolve.source_rect.left = plan->source.left;
+  resolve.source_rect.top = plan->source.top;
+  resolve.source_rect.right = plan->source.right;
+  resolve.source_rect.bottom = plan->source.bottom;
+  return resolve;
 }
 
 }  // namespace scene_resolution

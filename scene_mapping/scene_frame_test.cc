@@ -19,6 +19,7 @@
 #include "scene_mapping/scene_mapping.h"
 #include "testing/mapping_records.h"
 #include "testing/random.h"
+#include "testing/scene_frame_clear_resolve_reference.h"
 #include "testing/scene_frame_kit.h"
 #include "testing/scene_mapping_reference.h"
 
@@ -598,7 +599,9 @@ std::int32_t RandomDestination(test::Random& random, std::uint32_t size,
 TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
   test::Random random(0xf7a3e);
   int scissors = 0;
+  int clears = 0;
   int copies = 0;
+  int resolves = 0;
   int blits = 0;
   int surface_blits = 0;
   constexpr int kInputs = 200000;
@@ -641,6 +644,17 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         scissor->top < scissor->bottom) {
       ++scissors;
     }
+    // A clear writes what the scissor lets a draw write, or is refused.
+    const auto clear = MapSceneFrameClearRect(frame, source, rect);
+    ASSERT_EQ(test::DisagreementWithModel(
+                  [&](SceneFrameRefusal* why) {
+                    return MapSceneFrameClearRect(frame, source, rect, why);
+                  },
+                  test::FrameClearRect(frame, source, rect),
+                  test::FrameClearRectRefusals(frame, source, rect)),
+              std::nullopt)
+        << trace();
+    clears += clear ? 1 : 0;
     const std::int32_t dest_x = RandomDestination(
         random, dest.guest_width, std::int64_t{rect.right} - rect.left);
     const std::int32_t dest_y = RandomDestination(
@@ -658,6 +672,20 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
         std::nullopt)
         << trace() << " to (" << dest_x << ", " << dest_y << ")";
     copies += plan ? 1 : 0;
+    const auto resolve =
+        PlanSceneFrameResolve(frame, source, dest, rect, dest_x, dest_y);
+    ASSERT_EQ(
+        test::DisagreementWithModel(
+            [&](SceneFrameRefusal* why) {
+              return PlanSceneFrameResolve(frame, source, dest, rect, dest_x,
+                                           dest_y, why);
+            },
+            test::FrameResolve(frame, source, dest, rect, dest_x, dest_y),
+            test::FrameResolveRefusals(frame, source, dest, rect, dest_x,
+                                       dest_y)),
+        std::nullopt)
+        << trace() << " to (" << dest_x << ", " << dest_y << ")";
+    resolves += resolve ? 1 : 0;
 
     const SceneSurfaceMapping dest_frame =
         random.OneIn(2) ? frame : RandomFrame(random);
@@ -732,7 +760,9 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
   // Each function must give values often enough for the comparison to mean
   // something.
   EXPECT_GT(scissors, kInputs / 10) << scissors;
+  EXPECT_GT(clears, kInputs / 10) << clears;
   EXPECT_GT(copies, kInputs / 100) << copies;
+  EXPECT_GT(resolves, kInputs / 100) << resolves;
   EXPECT_GT(blits, kInputs / 10) << blits;
   EXPECT_GT(surface_blits, kInputs / 100) << surface_blits;
 }

@@ -6,8 +6,8 @@
 //
 // Each function calls the frame function of scene_frame.h it names, passes
 // `why` on to it, and turns its result into the struct that
-// vkCmdSetViewport(), vkCmdSetScissor(), vkCmdCopyImage() and
-// vkCmdBlitImage() take. The images are a frame's surfaces at their host
+// vkCmdSetViewport(), vkCmdSetScissor(), vkCmdCopyImage(),
+// vkCmdBlitImage(), vkCmdClearAttachments() and vkCmdResolveImage() take. The images are a frame's surfaces at their host
 // sizes, 2D, one mip level per subresource. On a refusal it returns an empty
 // optional and, when `why` is not null, stores the frame function's cause,
 // or its own where the comment names one; on success it leaves `*why`
@@ -164,6 +164,69 @@ inline std::optional<VkImageBlit> MapSceneFrameVkImageBlit(
   region.dstSubresource = dest_layers;
   region.dstOffsets[0] = {blit->dest.left, blit->dest.top, 0};
   region.dstOffsets[1] = {blit->dest.right, blit->dest.bottom, 1};
+  return region;
+}
+
+// MapSceneFrameVkClearRect()
+//
+// MapSceneFrameClearRect(frame, surface, guest_rect) as a VkClearRect for
+// vkCmdClearAttachments(): rect offset {left, top}, extent {right - left,
+// bottom - top}, never zero and inside the surface's host size, and the
+// layers base_array_layer to base_array_layer + layer_count - 1 of the
+// attachments. The host pixels it clears are those a draw under
+// MapSceneFrameVkScissor() of the same guest rect writes. That the layers
+// lie inside the render pass's is the renderer's to check. Refuses what
+// MapSceneFrameClearRect() refuses (kCollapses for an empty scissor, which
+// Vulkan forbids as a clear rect), then
+//   - kNotInApi: a layer_count of 0, which Vulkan forbids too.
+inline std::optional<VkClearRect> MapSceneFrameVkClearRect(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& surface,
+    const ScenePixelRect& guest_rect, std::uint32_t base_array_layer,
+    std::uint32_t layer_count, SceneFrameRefusal* why = nullptr) {
+  const std::optional<ScenePixelRect> host =
+      MapSceneFrameClearRect(frame, surface, guest_rect, why);
+  if (!host) return std::nullopt;
+  if (layer_count == 0) {
+    return internal::SceneFrameRefuse(why, SceneFrameRefusal::kNotInApi);
+  }
+  // Both differences lie in 1 to kMaxSceneSurfaceDimension.
+  VkClearRect clear{};
+  clear.rect = {{host->left, host->top},
+                {static_cast<std::uint32_t>(host->right - host->left),
+                 static_cast<std::uint32_t>(host->bottom - host->top)}};
+  clear.baseArrayLayer = base_array_layer;
+  clear.layerCount = layer_count;
+  return clear;
+}
+
+// PlanSceneFrameVkImageResolve()
+//
+// PlanSceneFrameResolve(frame, source, dest, source_rect, dest_x, dest_y) as
+// a VkImageResolve for vkCmdResolveImage() from a multisampled image of
+// `source` to a single-sampled one of `dest`: srcOffset {left, top, 0},
+// dstOffset {dest_x, dest_y, 0}, extent {width, height, 1}, the
+// subresources as given (colour aspect, layer counts that match). The
+// region lies inside both images. Refuses what PlanSceneFrameResolve()
+// refuses.
+inline std::optional<VkImageResolve> PlanSceneFrameVkImageResolve(
+    const SceneSurfaceMapping& frame, const SceneFrameSurface& source,
+    const SceneFrameSurface& dest, const ScenePixelRect& source_rect,
+    std::int32_t dest_x, std::int32_t dest_y,
+    const VkImageSubresourceLayers& source_layers,
+    const VkImageSubresourceLayers& dest_layers,
+    SceneFrameRefusal* why = nullptr) {
+  const std::optional<ScenePixelCopyPlan> plan = PlanSceneFrameResolve(
+      frame, source, dest, source_rect, dest_x, dest_y, why);
+  if (!plan) return std::nullopt;
+  VkImageResolve region{};
+  region.srcSubresource = source_layers;
+  region.srcOffset = {plan->source.left, plan->source.top, 0};
+  region.dstSubresource = dest_layers;
+  region.dstOffset = {plan->dest_x, plan->dest_y, 0};
+  // A plan never collapses: both differences lie in 1 to 2^14.
+  region.extent = {
+      static_cast<std::uint32_t>(plan->source.right - plan->source.left),
+      static_cast<std::uint32_t>(plan->source.bottom - plan->source.top), 1};
   return region;
 }
 

@@ -25,7 +25,7 @@ using test::kColour;
 using test::kDepth;
 using test::kFrame;
 using test::kHalf;
-using test::kNeverStoredByVulkanAdapter;
+using test::kNeverStoredByVulkanDrawsAndCopies;
 using test::R;
 
 // A frame at 1/2 and its colour and half-size targets.
@@ -85,13 +85,13 @@ TEST(MapSceneFrameVkViewport, GivesTheFrameViewportBitForBit) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     const std::optional<VkViewport> got =
         MapSceneFrameVkViewport(kFrame, row.viewport, &why);
     const std::optional<SceneViewport> frame =
         MapSceneFrameViewport(kFrame, row.viewport);
     ASSERT_TRUE(got.has_value() && frame.has_value());
-    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
+    EXPECT_EQ(why, kNeverStoredByVulkanDrawsAndCopies);
     const float got_fields[] = {got->x,      got->y,        got->width,
                                 got->height, got->minDepth, got->maxDepth};
     const float want_fields[] = {row.want.x,        row.want.y,
@@ -136,7 +136,7 @@ TEST(MapSceneFrameVkViewport, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     EXPECT_FALSE(MapSceneFrameVkViewport(row.frame, row.viewport, &why));
     EXPECT_EQ(why, row.want) << Text(why);
     EXPECT_FALSE(MapSceneFrameVkViewport(row.frame, row.viewport));
@@ -177,11 +177,11 @@ TEST(MapSceneFrameVkScissor, GivesTheClampedHostRect) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     const std::optional<VkRect2D> got =
         MapSceneFrameVkScissor(kFrame, row.surface, row.guest, &why);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
+    EXPECT_EQ(why, kNeverStoredByVulkanDrawsAndCopies);
     EXPECT_EQ(got->offset.x, row.want.offset.x);
     EXPECT_EQ(got->offset.y, row.want.offset.y);
     EXPECT_EQ(got->extent.width, row.want.extent.width);
@@ -207,7 +207,7 @@ TEST(MapSceneFrameVkScissor, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     EXPECT_FALSE(
         MapSceneFrameVkScissor(row.frame, row.surface, row.guest, &why));
     EXPECT_EQ(why, row.want) << Text(why);
@@ -258,12 +258,12 @@ TEST(PlanSceneFrameVkImageCopy, GivesThePlanAsARegionWithDepthOne) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     const std::optional<VkImageCopy> got = PlanSceneFrameVkImageCopy(
         kFrame, row.source, row.dest, row.rect, row.dest_x, row.dest_y,
         kSourceLayers, kDestLayers, &why);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
+    EXPECT_EQ(why, kNeverStoredByVulkanDrawsAndCopies);
     ExpectSameLayers(got->srcSubresource, kSourceLayers);
     ExpectSameLayers(got->dstSubresource, kDestLayers);
     ExpectOffset(got->srcOffset, row.want_source);
@@ -302,7 +302,7 @@ TEST(PlanSceneFrameVkImageCopy, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     EXPECT_FALSE(PlanSceneFrameVkImageCopy(row.frame, row.source, kColour,
                                            row.rect, row.dest_x, row.dest_y,
                                            kSourceLayers, kDestLayers, &why));
@@ -379,11 +379,11 @@ TEST(MapSceneFrameVkImageBlit, GivesWholeSourceEdgesAndTheHostRect) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     const std::optional<VkImageBlit> got = VkBlit(row.blit, &why);
     const std::optional<SceneFrameBlit> frame = FrameBlit(row.blit);
     ASSERT_TRUE(got.has_value() && frame.has_value());
-    EXPECT_EQ(why, kNeverStoredByVulkanAdapter);
+    EXPECT_EQ(why, kNeverStoredByVulkanDrawsAndCopies);
     ExpectSameLayers(got->srcSubresource, kSourceLayers);
     ExpectSameLayers(got->dstSubresource, kDestLayers);
     for (int i = 0; i < 2; ++i) {
@@ -407,6 +407,7 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
   const SceneSurfaceMapping one{1, 1, 1, 1};
   const SceneSurfaceMapping half{2, 1, 1, 1};
   const SceneSurfaceMapping third{3, 1, 1, 1};
+  const SceneSurfaceMapping rows_third{1, 3, 1, 1};
   // 9451 columns drawn at 9453 onto 11519 at 10782: the float edges are
   // 9452 and 9453, the exact ones are not whole.
   const SceneSurfaceMapping wide{9451, 1, 9453, 1};
@@ -433,12 +434,18 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
       {"source edges 0 to 3 on a 2-pixel image",
        {one, Line(one, 2), R(0, 0, 2, 1), third, Line(third, 2), R(0, 0, 2, 1)},
        SceneFrameRefusal::kOutsideSurface},
+      // The same on rows: a 4 x 2 surface onto one of a frame at 1/3 on
+      // rows only, whose 4 x 1 host image reads source rows 0 to 3.
+      {"source rows 0 to 3 on a 2-row image",
+       {one, *MapSceneFrameSurface(one, 4, 2), R(0, 0, 4, 2), rows_third,
+        *MapSceneFrameSurface(rows_third, 4, 2), R(0, 0, 4, 2)},
+       SceneFrameRefusal::kOutsideSurface},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     // The frame layer maps each of these; Vulkan cannot take it.
     ASSERT_TRUE(FrameBlit(row.blit).has_value());
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     EXPECT_FALSE(VkBlit(row.blit, &why));
     EXPECT_EQ(why, row.want) << Text(why);
     EXPECT_FALSE(VkBlit(row.blit));
@@ -449,6 +456,11 @@ TEST(MapSceneFrameVkImageBlit, RefusesWhatVkCmdBlitImageCannotTake) {
   const std::optional<SceneFrameBlit> outside = FrameBlit(rows[4].blit);
   EXPECT_EQ(outside->source_left, 0.0f);
   EXPECT_EQ(outside->source_right, 3.0f);
+  const std::optional<SceneFrameBlit> outside_rows = FrameBlit(rows[5].blit);
+  EXPECT_EQ(outside_rows->source_left, 0.0f);
+  EXPECT_EQ(outside_rows->source_right, 4.0f);
+  EXPECT_EQ(outside_rows->source_top, 0.0f);
+  EXPECT_EQ(outside_rows->source_bottom, 3.0f);
 }
 
 TEST(MapSceneFrameVkImageBlit, PassesTheFrameRefusalOn) {
@@ -481,7 +493,7 @@ TEST(MapSceneFrameVkImageBlit, PassesTheFrameRefusalOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    SceneFrameRefusal why = kNeverStoredByVulkanAdapter;
+    SceneFrameRefusal why = kNeverStoredByVulkanDrawsAndCopies;
     EXPECT_FALSE(VkBlit(row.blit, &why));
     EXPECT_EQ(why, row.want) << Text(why);
     EXPECT_FALSE(VkBlit(row.blit));

@@ -30,12 +30,17 @@ inline constexpr SceneFrameSurface kHalf{640, 360, 426, 240};
 // No frame function stores kNotInApi, which only the D3D12 adapter gives.
 inline constexpr SceneFrameRefusal kNeverStoredByFrameFunctions =
     SceneFrameRefusal::kNotInApi;
-// The Vulkan adapter adds kNotWholePixels and kOutsideSurface, never
-// kNotInApi.
-inline constexpr SceneFrameRefusal kNeverStoredByVulkanAdapter =
+// The Vulkan adapter's viewports, scissors, copies and blits add
+// kNotWholePixels and kOutsideSurface, never kNotInApi.
+inline constexpr SceneFrameRefusal kNeverStoredByVulkanDrawsAndCopies =
     SceneFrameRefusal::kNotInApi;
 // The D3D12 adapter adds kNotInApi, never kNotWholePixels.
 inline constexpr SceneFrameRefusal kNeverStoredByD3D12Adapter =
+    SceneFrameRefusal::kNotWholePixels;
+// Clears and resolves, in the core and in both adapters, never store
+// kNotWholePixels: they move whole host pixels (the Vulkan clear adds
+// kNotInApi).
+inline constexpr SceneFrameRefusal kNeverStoredByClearsAndResolves =
     SceneFrameRefusal::kNotWholePixels;
 
 // GuestPixelOwningHostPixel()

@@ -16,6 +16,13 @@
 // pixel a copy moves there. Last, row strips of the padded surface at
 // depths (row % 8) / 8 through reversed depth ranges, MinDepth 1 and
 // MaxDepth 0, must leave depth 1 - (owner row % 8) / 8 in each host pixel.
+// Then clears and resolves: guest rects cleared by ClearRenderTargetView()
+// with the rects of MapSceneFrameD3D12ClearRect() over the strips, each host
+// pixel cleared exactly when its owner lies in a rect; and the strips of a
+// 4x multisampled colour target resolved into the padded one as
+// PlanSceneFrameD3D12Resolve() plans, by ResolveSubresourceRegion() and, as
+// the same plan in two steps, by ResolveSubresource() and
+// CopyTextureRegion().
 //
 // Prints one line per target and exits with 0 when every pixel is right,
 // 1 when one is not or a D3D12 call fails (saying which).
@@ -23,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -285,13 +293,27 @@ std::uint64_t WrongPixels(const std::vector<float>& texels,
 class D3D12Frame {
  public:
   bool Init();
+  // A target of `samples` samples per pixel, with render target view
+  // `index`.
   bool CreateTarget(const SceneFrameSurface& surface, UINT index,
-                    Com<ID3D12Resource>* target);
+                    Com<ID3D12Resource>* target, UINT samples = 1);
   bool CreateDepth(const SceneFrameSurface& surface,
                    Com<ID3D12Resource>* depth);
   // Draws `strips` into the cleared target `index`, and with the depth
-  // buffer (cleared to 0, written always) when `with_depth`.
-  void Draw(UINT index, const std::vector<Strip>& strips, bool with_depth);
+  // buffer (cleared to 0, written always) when `with_depth`; into a target
+  // of 4 samples when `multisampled`.
+  void Draw(UINT index, const std::vector<Strip>& strips, bool with_depth,
+            bool multisampled = false);
+  // ClearRenderTargetView() of target `index` to `value` in `rects`.
+  void ClearRects(UINT index, const float (&value)[4],
+                  const std::vector<D3D12_RECT>& rects);
+  // ResolveSubresourceRegion() of `resolve` from the multisampled `source`
+  // in RESOLVE_SOURCE into `dest` in RESOLVE_DEST; false when the list has
+  // no ID3D12GraphicsCommandList1.
+  bool ResolveRegion(ID3D12Resource* source, ID3D12Resource* dest,
+                     const SceneFrameD3D12Resolve& resolve);
+  // ResolveSubresource() of the whole of `source` into `dest`.
+  void ResolveWhole(ID3D12Resource* source, ID3D12Resource* dest);
   void Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
                D3D12_RESOURCE_STATES after);
   void Copy(ID3D12Resource* source, ID3D12Resource* dest,
@@ -312,6 +334,7 @@ class D3D12Frame {
   Com<ID3D12RootSignature> root_;
   Com<ID3D12PipelineState> pipeline_;
   Com<ID3D12PipelineState> depth_pipeline_;
+  Com<ID3D12PipelineState> multisample_pipeline_;
   Com<ID3D12DescriptorHeap> rtv_heap_;
   Com<ID3D12DescriptorHeap> dsv_heap_;
   Com<ID3D12Fence> fence_;
@@ -413,6 +436,14 @@ bool D3D12Frame::Init() {
                  "CreateGraphicsPipelineState")) {
     return false;
   }
+  pso.SampleDesc.Count = 4;
+  if (!Succeeded(device_->CreateGraphicsPipelineState(
+                     &pso, __uuidof(ID3D12PipelineState),
+                     multisample_pipeline_.put_void()),
+                 "CreateGraphicsPipelineState (4 samples)")) {
+    return false;
+  }
+  pso.SampleDesc.Count = 1;
   pso.DSVFormat = kDepthFormat;
   pso.DepthStencilState.DepthEnable = TRUE;
   pso.DepthStencilState.DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ALL;
@@ -426,7 +457,7 @@ bool D3D12Frame::Init() {
 
   D3D12_DESCRIPTOR_HEAP_DESC heap{};
   heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-  heap.NumDescriptors = 5;
+  heap.NumDescriptors = 12;
   D3D12_DESCRIPTOR_HEAP_DESC dsv_heap{};
   dsv_heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
   dsv_heap.NumDescriptors = 1;
@@ -453,7 +484,8 @@ bool D3D12Frame::Init() {
 // buffer.
 D3D12_RESOURCE_DESC SurfaceTexture(const SceneFrameSurface& surface,
                                    DXGI_FORMAT format,
-                                   D3D12_RESOURCE_FLAGS flags) {
+                                   D3D12_RESOURCE_FLAGS flags,
+                                   UINT samples = 1) {
   D3D12_RESOURCE_DESC desc{};
   desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
   desc.Width = surface.host_width;
@@ -461,18 +493,18 @@ D3D12_RESOURCE_DESC SurfaceTexture(const SceneFrameSurface& surface,
   desc.DepthOrArraySize = 1;
   desc.MipLevels = 1;
   desc.Format = format;
-  desc.SampleDesc.Count = 1;
+  desc.SampleDesc.Count = samples;
   desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
   desc.Flags = flags;
   return desc;
 }
 
 bool D3D12Frame::CreateTarget(const SceneFrameSurface& surface, UINT index,
-                              Com<ID3D12Resource>* target) {
+                              Com<ID3D12Resource>* target, UINT samples) {
   D3D12_HEAP_PROPERTIES heap{};
   heap.Type = D3D12_HEAP_TYPE_DEFAULT;
-  const D3D12_RESOURCE_DESC desc =
-      SurfaceTexture(surface, kFormat, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET);
+  const D3D12_RESOURCE_DESC desc = SurfaceTexture(
+      surface, kFormat, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET, samples);
   D3D12_CLEAR_VALUE clear{};
   clear.Format = kFormat;
   if (!Succeeded(device_->CreateCommittedResource(
@@ -510,7 +542,7 @@ bool D3D12Frame::CreateDepth(const SceneFrameSurface& surface,
 }
 
 void D3D12Frame::Draw(UINT index, const std::vector<Strip>& strips,
-                      bool with_depth) {
+                      bool with_depth, bool multisampled) {
   D3D12_CPU_DESCRIPTOR_HANDLE rtv =
       rtv_heap_->GetCPUDescriptorHandleForHeapStart();
   rtv.ptr += SIZE_T{index} * rtv_size_;
@@ -524,7 +556,9 @@ void D3D12Frame::Draw(UINT index, const std::vector<Strip>& strips,
   }
   list_->OMSetRenderTargets(1, &rtv, FALSE, with_depth ? &dsv : nullptr);
   list_->SetGraphicsRootSignature(root_.get());
-  list_->SetPipelineState(with_depth ? depth_pipeline_.get() : pipeline_.get());
+  list_->SetPipelineState(with_depth     ? depth_pipeline_.get()
+                          : multisampled ? multisample_pipeline_.get()
+                                         : pipeline_.get());
   list_->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   for (const Strip& strip : strips) {
     list_->RSSetViewports(1, &strip.viewport);
@@ -533,6 +567,34 @@ void D3D12Frame::Draw(UINT index, const std::vector<Strip>& strips,
                                          0);
     list_->DrawInstanced(3, 1, 0, 0);
   }
+}
+
+void D3D12Frame::ClearRects(UINT index, const float (&value)[4],
+                            const std::vector<D3D12_RECT>& rects) {
+  D3D12_CPU_DESCRIPTOR_HANDLE rtv =
+      rtv_heap_->GetCPUDescriptorHandleForHeapStart();
+  rtv.ptr += SIZE_T{index} * rtv_size_;
+  list_->ClearRenderTargetView(rtv, value, static_cast<UINT>(rects.size()),
+                               rects.data());
+}
+
+bool D3D12Frame::ResolveRegion(ID3D12Resource* source, ID3D12Resource* dest,
+                               const SceneFrameD3D12Resolve& resolve) {
+  Com<ID3D12GraphicsCommandList1> list1;
+  if (!Succeeded(list_->QueryInterface(__uuidof(ID3D12GraphicsCommandList1),
+                                       list1.put_void()),
+                 "QueryInterface (ID3D12GraphicsCommandList1)")) {
+    return false;
+  }
+  D3D12_RECT source_rect = resolve.source_rect;
+  list1->ResolveSubresourceRegion(dest, 0, resolve.dest_x, resolve.dest_y,
+                                  source, 0, &source_rect, kFormat,
+                                  D3D12_RESOLVE_MODE_AVERAGE);
+  return true;
+}
+
+void D3D12Frame::ResolveWhole(ID3D12Resource* source, ID3D12Resource* dest) {
+  list_->ResolveSubresource(dest, 0, source, 0, kFormat);
 }
 
 void D3D12Frame::Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
@@ -633,6 +695,260 @@ bool D3D12Frame::Read(ID3D12Resource* target, const SceneFrameSurface& surface,
   }
   readback->Unmap(0, nullptr);
   return true;
+}
+
+// The clears and resolves of the frame, after its strips and copies; 0
+// when every pixel is right, 1 otherwise. A ResolveSubresourceRegion() that
+// leaves the destination untouched is reported as what the runtime did
+// (the plan is then checked by the two-step resolve alone); any other
+// wrong pixel fails.
+int RunClearsAndResolves(D3D12Frame& d3d12, const SceneSurfaceMapping& frame,
+                         const SceneFrameSurface& padded,
+                         const SceneFrameSurface& colour) {
+  constexpr UINT kPaddedCleared = 5;
+  constexpr UINT kColourCleared = 6;
+  constexpr UINT kMultisampled = 7;
+  constexpr UINT kRegionResolved = 8;
+  constexpr UINT kTwoStepResolved = 9;
+  constexpr UINT kWholeResolved = 10;
+  const float kCleared[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
+  // Guest rects with odd edges, one-pixel spans and the padding rows, some
+  // reaching outside; the ones that collapse on the host are refused.
+  const struct {
+    const char* name;
+    UINT index;
+    const SceneFrameSurface* surface;
+    std::vector<ScenePixelRect> rects;
+  } clears[] = {
+      {"colour",
+       kColourCleared,
+       &colour,
+       {{1, 1, 4, 4},
+        {3, 5, 1277, 17},
+        {211, 300, 517, 317},
+        {640, 357, 643, 363},
+        {1279, 0, 1280, 720},
+        {320, 500, 640, 620},
+        {2, 1, 3, 2}}},
+      {"padded",
+       kPaddedCleared,
+       &padded,
+       {{0, 720, 640, 736},
+        {700, 721, 1279, 735},
+        {1, 600, 3, 736},
+        {-3, 100, 9, 739},
+        {3, 640, 4, 641}}},
+  };
+  Com<ID3D12Resource> cleared[2];
+  Com<ID3D12Resource> multisampled;
+  Com<ID3D12Resource> region_resolved;
+  Com<ID3D12Resource> two_step_resolved;
+  Com<ID3D12Resource> whole_resolved;
+  for (std::size_t c = 0; c < 2; ++c) {
+    if (!d3d12.CreateTarget(*clears[c].surface, clears[c].index, &cleared[c])) {
+      return 1;
+    }
+  }
+  if (!d3d12.CreateTarget(colour, kMultisampled, &multisampled, 4) ||
+      !d3d12.CreateTarget(padded, kRegionResolved, &region_resolved) ||
+      !d3d12.CreateTarget(padded, kTwoStepResolved, &two_step_resolved) ||
+      !d3d12.CreateTarget(colour, kWholeResolved, &whole_resolved)) {
+    return 1;
+  }
+  bool agree = true;
+  const std::vector<Strip> padded_strips =
+      MakeStrips(frame, padded, Clip::kBoth, &agree);
+  const std::vector<Strip> colour_strips =
+      MakeStrips(frame, colour, Clip::kBoth, &agree);
+  if (!agree) return 1;
+
+  std::vector<ScenePixelRect> accepted[2];
+  // Kept until the list has run.
+  std::vector<D3D12_RECT> host_rects[2];
+  int refused = 0;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const auto& clear = clears[c];
+    std::vector<D3D12_RECT>& rects = host_rects[c];
+    for (const ScenePixelRect& rect : clear.rects) {
+      SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
+      const std::optional<D3D12_RECT> host =
+          MapSceneFrameD3D12ClearRect(frame, *clear.surface, rect, &why);
+      if (!host.has_value()) {
+        if (why != SceneFrameRefusal::kCollapses) {
+          std::fprintf(stderr, "clear refused: %s\n",
+                       std::string(SceneFrameRefusalText(why)).c_str());
+          return 1;
+        }
+        ++refused;
+        continue;
+      }
+      rects.push_back(*host);
+      accepted[c].push_back(rect);
+    }
+    d3d12.Draw(clear.index,
+               clear.surface == &padded ? padded_strips : colour_strips, false);
+    d3d12.ClearRects(clear.index, kCleared, rects);
+  }
+
+  const GuestCopy moves[] = {
+      {Rect(30, 600, 330, 690), 36, 606},
+      {Rect(500, 10, 1200, 400), 500, 331},
+  };
+  std::vector<SceneFrameD3D12Resolve> plans;
+  for (const GuestCopy& move : moves) {
+    SceneFrameRefusal why = SceneFrameRefusal::kNotInApi;
+    const std::optional<SceneFrameD3D12Resolve> plan =
+        PlanSceneFrameD3D12Resolve(frame, colour, padded, move.rect,
+                                   move.dest_x, move.dest_y, &why);
+    if (!plan.has_value()) {
+      std::fprintf(stderr, "resolve refused: %s\n",
+                   std::string(SceneFrameRefusalText(why)).c_str());
+      return 1;
+    }
+    plans.push_back(*plan);
+  }
+  d3d12.Draw(kMultisampled, colour_strips, false, true);
+  d3d12.Draw(kRegionResolved, padded_strips, false);
+  d3d12.Draw(kTwoStepResolved, padded_strips, false);
+  const D3D12_RESOURCE_STATES rt = D3D12_RESOURCE_STATE_RENDER_TARGET;
+  const D3D12_RESOURCE_STATES src = D3D12_RESOURCE_STATE_COPY_SOURCE;
+  const D3D12_RESOURCE_STATES dst = D3D12_RESOURCE_STATE_COPY_DEST;
+  const D3D12_RESOURCE_STATES resolve_src = D3D12_RESOURCE_STATE_RESOLVE_SOURCE;
+  const D3D12_RESOURCE_STATES resolve_dst = D3D12_RESOURCE_STATE_RESOLVE_DEST;
+  d3d12.Barrier(multisampled.get(), rt, resolve_src);
+  d3d12.Barrier(region_resolved.get(), rt, resolve_dst);
+  for (const SceneFrameD3D12Resolve& plan : plans) {
+    if (!d3d12.ResolveRegion(multisampled.get(), region_resolved.get(), plan)) {
+      return 1;
+    }
+  }
+  // The same plan in two steps: the whole target resolved, then the plan's
+  // rect copied to its position.
+  d3d12.Barrier(whole_resolved.get(), rt, resolve_dst);
+  d3d12.ResolveWhole(multisampled.get(), whole_resolved.get());
+  d3d12.Barrier(whole_resolved.get(), resolve_dst, src);
+  d3d12.Barrier(two_step_resolved.get(), rt, dst);
+  for (const SceneFrameD3D12Resolve& plan : plans) {
+    SceneFrameD3D12Copy copy;
+    copy.dest_x = plan.dest_x;
+    copy.dest_y = plan.dest_y;
+    copy.source_box = {static_cast<UINT>(plan.source_rect.left),
+                       static_cast<UINT>(plan.source_rect.top),
+                       0,
+                       static_cast<UINT>(plan.source_rect.right),
+                       static_cast<UINT>(plan.source_rect.bottom),
+                       1};
+    d3d12.Copy(whole_resolved.get(), two_step_resolved.get(), copy);
+  }
+  d3d12.Barrier(two_step_resolved.get(), dst, src);
+  d3d12.Barrier(region_resolved.get(), resolve_dst, src);
+  d3d12.Barrier(cleared[0].get(), rt, src);
+  d3d12.Barrier(cleared[1].get(), rt, src);
+  if (!d3d12.Submit()) return 1;
+
+  int status = 0;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const SceneFrameSurface& surface = *clears[c].surface;
+    std::vector<float> texels;
+    if (!d3d12.Read(cleared[c].get(), surface, 4, &texels)) return 1;
+    std::uint64_t cleared_pixels = 0;
+    std::uint64_t wrong = 0;
+    std::string first;
+    for (std::uint32_t y = 0; y < surface.host_height; ++y) {
+      for (std::uint32_t x = 0; x < surface.host_width; ++x) {
+        const std::int64_t column =
+            ExactOwner(x, frame.guest_width, frame.host_width);
+        const std::int64_t row =
+            ExactOwner(y, frame.guest_height, frame.host_height);
+        bool owned = false;
+        for (const ScenePixelRect& rect : accepted[c]) {
+          owned = owned || (column >= rect.left && column < rect.right &&
+                            row >= rect.top && row < rect.bottom);
+        }
+        const float* texel =
+            &texels[(std::size_t{y} * surface.host_width + x) * 4];
+        const bool is_cleared =
+            texel[0] == kCleared[0] && texel[1] == kCleared[1] &&
+            texel[2] == kCleared[2] && texel[3] == kCleared[3];
+        const bool holds_owners =
+            texel[0] == 1.0f && texel[1] == static_cast<float>(column) &&
+            texel[2] == 1.0f && texel[3] == static_cast<float>(row);
+        cleared_pixels += is_cleared ? 1u : 0u;
+        if (owned ? is_cleared : holds_owners) continue;
+        ++wrong;
+        if (first.empty()) {
+          first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                  "): " + std::to_string(texel[0]) + ", " +
+                  std::to_string(texel[1]) + ", " + std::to_string(texel[2]) +
+                  ", " + std::to_string(texel[3]) + "; owners " +
+                  std::to_string(column) + ", " + std::to_string(row) +
+                  (owned ? ", in a rect" : ", in no rect");
+        }
+      }
+    }
+    std::printf(
+        "%s target, ClearRenderTargetView with %zu mapped rects: %llu of %llu "
+        "host pixels cleared, %llu not cleared exactly when their owner lies "
+        "in a rect%s%s\n",
+        clears[c].name, accepted[c].size(),
+        static_cast<unsigned long long>(cleared_pixels),
+        static_cast<unsigned long long>(std::uint64_t{surface.host_width} *
+                                        surface.host_height),
+        static_cast<unsigned long long>(wrong), first.empty() ? "" : ", first ",
+        first.c_str());
+    if (wrong != 0 || cleared_pixels == 0) status = 1;
+  }
+  std::printf("%d clear rects refused as collapsing\n", refused);
+  if (refused != 2) status = 1;
+
+  const std::vector<GuestCopy> planned(std::begin(moves), std::end(moves));
+  const std::uint64_t pixels =
+      std::uint64_t{padded.host_width} * padded.host_height;
+  std::vector<float> texels;
+  if (!d3d12.Read(two_step_resolved.get(), padded, 4, &texels)) return 1;
+  std::uint64_t moved = 0;
+  std::string first;
+  std::uint64_t wrong =
+      WrongPixels(texels, frame, padded, planned, &moved, &first);
+  std::printf(
+      "padded target, 2 resolves of the 4x colour target by "
+      "ResolveSubresource and CopyTextureRegion as planned: %llu host pixels "
+      "resolved, %llu of %llu not holding their owners%s%s\n",
+      static_cast<unsigned long long>(moved),
+      static_cast<unsigned long long>(wrong),
+      static_cast<unsigned long long>(pixels), first.empty() ? "" : ", first ",
+      first.c_str());
+  if (wrong != 0 || moved == 0) status = 1;
+
+  if (!d3d12.Read(region_resolved.get(), padded, 4, &texels)) return 1;
+  moved = 0;
+  first.clear();
+  wrong = WrongPixels(texels, frame, padded, planned, &moved, &first);
+  std::uint64_t unmoved = 0;
+  std::string unused;
+  const std::uint64_t untouched =
+      WrongPixels(texels, frame, padded, {}, &unmoved, &unused);
+  if (wrong == 0) {
+    std::printf(
+        "padded target, 2 resolves by ResolveSubresourceRegion as planned: "
+        "%llu host pixels resolved, 0 of %llu not holding their owners\n",
+        static_cast<unsigned long long>(moved),
+        static_cast<unsigned long long>(pixels));
+  } else if (untouched == 0) {
+    std::printf(
+        "padded target, 2 resolves by ResolveSubresourceRegion as planned: "
+        "the runtime left all %llu host pixels as the strips drew them; it "
+        "does not implement ResolveSubresourceRegion\n",
+        static_cast<unsigned long long>(pixels));
+  } else {
+    std::printf(
+        "padded target, 2 resolves by ResolveSubresourceRegion as planned: "
+        "%llu of %llu host pixels not holding their owners, first %s\n",
+        static_cast<unsigned long long>(wrong),
+        static_cast<unsigned long long>(pixels), first.c_str());
+    status = 1;
+  }
+  return status;
 }
 
 int Run() {
@@ -787,6 +1103,7 @@ int Run() {
                                       padded->host_height),
       first.empty() ? "" : ", first ", first.c_str());
   if (wrong != 0) status = 1;
+  if (RunClearsAndResolves(d3d12, frame, *padded, *colour) != 0) status = 1;
   return status;
 }
 

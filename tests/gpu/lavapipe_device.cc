@@ -330,14 +330,12 @@ bool LavapipeRenderer::State::MakeBuffer(VkDeviceSize size,
   return true;
 }
 
-bool LavapipeRenderer::State::MakeImage(VkFormat format,
-                                        VkImageAspectFlags aspect,
-                                        std::uint32_t width,
-                                        std::uint32_t height,
-                                        VkImageUsageFlags usage, VkImage* image,
-                                        VkImageView* view, std::string* error) {
-  const VkImageCreateInfo info =
-      vkinit::ImageInfo(format, width, height, usage);
+bool LavapipeRenderer::State::MakeImage(
+    VkFormat format, VkImageAspectFlags aspect, std::uint32_t width,
+    std::uint32_t height, VkImageUsageFlags usage, VkImage* image,
+    VkImageView* view, std::string* error, VkSampleCountFlagBits samples) {
+  VkImageCreateInfo info = vkinit::ImageInfo(format, width, height, usage);
+  info.samples = samples;
   SCENE_VK(vkCreateImage(device, &info, nullptr, image));
   images.push_back(*image);
   VkMemoryRequirements requirements{};

@@ -58,7 +58,8 @@ struct Target {
   VkFormat format = VK_FORMAT_UNDEFINED;
   VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
   std::uint32_t components = 0;  // floats per texel
-  VkBuffer readback = VK_NULL_HANDLE;
+  VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+  VkBuffer readback = VK_NULL_HANDLE;  // VK_NULL_HANDLE when multisampled
   VkDeviceMemory readback_memory = VK_NULL_HANDLE;
 };
 
@@ -174,14 +175,18 @@ bool CreateSampledTexture(State& s, Pass& pass, std::string* error) {
 
 bool CreateTarget(State& s, const RenderPassSetup& setup, VkFormat format,
                   VkImageAspectFlags aspect, VkImageUsageFlags usage,
-                  std::uint32_t components, Target* target,
-                  std::string* error) {
+                  std::uint32_t components, Target* target, std::string* error,
+                  VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT) {
   target->format = format;
   target->aspect = aspect;
   target->components = components;
+  target->samples = samples;
   const VkDeviceSize texels = VkDeviceSize{setup.width} * setup.height;
-  return s.MakeImage(format, aspect, setup.width, setup.height, usage,
-                     &target->image, &target->view, error) &&
+  if (!s.MakeImage(format, aspect, setup.width, setup.height, usage,
+                   &target->image, &target->view, error, samples)) {
+    return false;
+  }
+  return samples != VK_SAMPLE_COUNT_1_BIT ||
          s.MakeBuffer(texels * components * sizeof(float),
                       VK_BUFFER_USAGE_TRANSFER_DST_BIT, &target->readback,
                       &target->readback_memory, error);
@@ -208,7 +213,8 @@ bool CreateImages(State& s, Pass& pass, std::string* error) {
                       VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
                           VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                           VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                      Components(setup.targets[i]), &pass.targets[i], error)) {
+                      Components(setup.targets[i]), &pass.targets[i], error,
+                      setup.samples)) {
       return false;
     }
   }
@@ -320,8 +326,8 @@ bool CreatePipeline(State& s, Pass& pass, std::string* error) {
       vkinit::DynamicViewportState();
   const VkPipelineRasterizationStateCreateInfo raster =
       vkinit::FillRasterization();
-  const VkPipelineMultisampleStateCreateInfo multisample =
-      vkinit::SingleSample();
+  VkPipelineMultisampleStateCreateInfo multisample = vkinit::SingleSample();
+  multisample.rasterizationSamples = setup.samples;
   const std::vector<VkPipelineColorBlendAttachmentState> blends(
       pass.targets.size(), vkinit::AdditiveBlend());
   const VkPipelineColorBlendStateCreateInfo blend = vkinit::BlendState(
@@ -362,11 +368,29 @@ bool CreatePipeline(State& s, Pass& pass, std::string* error) {
   return true;
 }
 
+// A multisampled pass without a depth target, clears of targets it has.
+bool CheckSamplesAndClears(const RenderPassSetup& setup, std::string* error) {
+  if (setup.samples != VK_SAMPLE_COUNT_1_BIT && setup.depth.has_value()) {
+    *error = "a multisampled pass with a depth target";
+    return false;
+  }
+  for (const AttachmentClear& clear : setup.clears) {
+    if (clear.depth ? !setup.depth.has_value()
+                    : clear.target >= setup.targets.size()) {
+      *error = "a clear names a target the pass does not have";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CreatePass(State& s, const RenderPassSetup& setup, Pass* pass,
                 std::string* error) {
   pass->setup = &setup;
-  return CheckSampledTexture(setup, error) && CreateUniforms(s, *pass, error) &&
-         CreateImages(s, *pass, error) && CreateSetLayouts(s, *pass, error) &&
+  return CheckSampledTexture(setup, error) &&
+         CheckSamplesAndClears(setup, error) &&
+         CreateUniforms(s, *pass, error) && CreateImages(s, *pass, error) &&
+         CreateSetLayouts(s, *pass, error) &&
          CreateDescriptorSets(s, *pass, error) &&
          CreatePipelineLayout(s, *pass, error) &&
          CreatePipeline(s, *pass, error);
@@ -494,6 +518,16 @@ void RecordPass(VkCommandBuffer commands, const Pass& pass) {
                        sizeof(push), &push);
     vkCmdDraw(commands, 4, 1, 0, 0);
   }
+  for (const AttachmentClear& clear : pass.setup->clears) {
+    VkClearAttachment attachment{};
+    attachment.aspectMask =
+        clear.depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
+    attachment.colorAttachment = clear.depth ? 0 : clear.target;
+    attachment.clearValue = clear.value;
+    vkCmdClearAttachments(commands, 1, &attachment,
+                          static_cast<std::uint32_t>(clear.rects.size()),
+                          clear.rects.data());
+  }
   vkCmdEndRendering(commands);
   for (const Target& target : pass.targets) {
     Transition(commands, target.image, target.aspect,
@@ -541,9 +575,10 @@ bool ResolveTransfer(const std::vector<Pass>& passes, const Transfer& transfer,
   return true;
 }
 
-// Each copy, then each blit, with its destination in TRANSFER_DST, back to
-// TRANSFER_SRC after.
+// Each resolve, copy, then blit, with its destination in TRANSFER_DST, back
+// to TRANSFER_SRC after.
 bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
+                     const std::vector<TargetResolve>& resolves,
                      const std::vector<TargetCopy>& copies,
                      const std::vector<TargetBlit>& blits, std::string* error) {
   const auto around = [commands](const Target& dest, auto record) {
@@ -560,6 +595,23 @@ bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
                VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
                VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
   };
+  for (const TargetResolve& resolve : resolves) {
+    const Target* source = nullptr;
+    const Target* dest = nullptr;
+    if (!ResolveTransfer(passes, resolve, &source, &dest, error)) return false;
+    if (source->samples == VK_SAMPLE_COUNT_1_BIT ||
+        dest->samples != VK_SAMPLE_COUNT_1_BIT) {
+      *error =
+          "a resolve not from a multisampled target to a single-sampled one";
+      return false;
+    }
+    around(*dest, [&] {
+      vkCmdResolveImage(commands, source->image,
+                        VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dest->image,
+                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                        &resolve.region);
+    });
+  }
   for (const TargetCopy& copy : copies) {
     const Target* source = nullptr;
     const Target* dest = nullptr;
@@ -591,6 +643,7 @@ void RecordReadback(VkCommandBuffer commands, const std::vector<Pass>& passes) {
     for (const Target& target : pass.targets) targets.push_back(&target);
     if (pass.depth.image != VK_NULL_HANDLE) targets.push_back(&pass.depth);
     for (const Target* target : targets) {
+      if (target->readback == VK_NULL_HANDLE) continue;
       const VkBufferImageCopy region = vkinit::WholeImageCopy(
           target->aspect, pass.setup->width, pass.setup->height);
       vkCmdCopyImageToBuffer(commands, target->image,
@@ -640,6 +693,7 @@ bool ReadBack(State& s, const std::vector<Pass>& passes,
     PassPixels& out = (*pixels)[p];
     out.targets.resize(pass.targets.size());
     for (std::size_t i = 0; i < pass.targets.size(); ++i) {
+      if (pass.targets[i].readback == VK_NULL_HANDLE) continue;
       if (!ReadTarget(s, pass.targets[i], texels, &out.targets[i], error)) {
         return false;
       }
@@ -686,7 +740,8 @@ bool LavapipeRenderer::RenderFrame(const std::vector<RenderPassSetup>& setups,
                                    const std::vector<TargetCopy>& copies,
                                    std::vector<PassPixels>* pixels,
                                    std::string* error,
-                                   const std::vector<TargetBlit>& blits) {
+                                   const std::vector<TargetBlit>& blits,
+                                   const std::vector<TargetResolve>& resolves) {
   State& s = *state_;
   s.ReleaseFrame();
   struct ReleaseAtExit {
@@ -701,7 +756,9 @@ bool LavapipeRenderer::RenderFrame(const std::vector<RenderPassSetup>& setups,
   VkCommandBuffer commands = VK_NULL_HANDLE;
   if (!BeginCommands(s, &commands, error)) return false;
   for (const Pass& pass : passes) RecordPass(commands, pass);
-  if (!RecordTransfers(commands, passes, copies, blits, error)) return false;
+  if (!RecordTransfers(commands, passes, resolves, copies, blits, error)) {
+    return false;
+  }
   RecordReadback(commands, passes);
   SCENE_VK(vkEndCommandBuffer(commands));
   return Submit(s, commands, error) && ReadBack(s, passes, pixels, error);

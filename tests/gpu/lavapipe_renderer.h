@@ -82,6 +82,16 @@ struct SampledTexture {
   std::vector<float> texels;
 };
 
+// vkCmdClearAttachments() of `rects` inside the pass, after its draws:
+// colour target `target` to value.color, or with `depth` the depth target
+// to value.depthStencil.
+struct AttachmentClear {
+  bool depth = false;
+  std::uint32_t target = 0;
+  VkClearValue value{};
+  std::vector<VkClearRect> rects;
+};
+
 struct RenderPassSetup {
   const SpirvCode* vertex_shader = nullptr;  // entry point main
   const SpirvCode* pixel_shader = nullptr;   // entry point main
@@ -95,6 +105,11 @@ struct RenderPassSetup {
   std::vector<QuadDraw> draws;
   std::optional<DepthTarget> depth;
   std::optional<SampledTexture> sampled_texture;
+  // Samples per pixel of every colour target. A multisampled pass has no
+  // depth target, and its targets are not read back (their TargetPixels
+  // stay empty): resolve them into a pass of one sample.
+  VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+  std::vector<AttachmentClear> clears;
 };
 
 // Each target's texels, row by row, components interleaved.
@@ -127,6 +142,17 @@ struct TargetBlit {
   VkFilter filter = VK_FILTER_NEAREST;
 };
 
+// vkCmdResolveImage() of `region` from a multisampled pass's colour target
+// into a single-sampled one's, after every pass has drawn and before the
+// copies, in list order.
+struct TargetResolve {
+  std::uint32_t source_pass = 0;
+  std::uint32_t source_target = 0;
+  std::uint32_t dest_pass = 0;
+  std::uint32_t dest_target = 0;
+  VkImageResolve region{};
+};
+
 class LavapipeRenderer {
  public:
   // Creates an instance pinned to lavapipe and its device; with
@@ -146,18 +172,22 @@ class LavapipeRenderer {
   bool Render(const RenderPassSetup& setup, std::vector<TargetPixels>* pixels,
               std::string* error);
 
-  // Renders `passes` in order, then does `copies`, then `blits`, and reads
-  // back every target into one PassPixels per pass. False with a reason
-  // when a Vulkan call fails, a pass's sampled texture is empty, has not
-  // width * height * 4 texels, or names a set above 4 or a binding the pass
-  // already binds, or a copy or blit names a missing pass or
-  // target, works within one image, or between formats that differ; the
-  // regions themselves are Vulkan's to judge (the validation layer reports
-  // one that leaves its images).
+  // Renders `passes` in order, then does `resolves`, `copies`, then
+  // `blits`, and reads back every single-sampled target into one PassPixels
+  // per pass. False with a reason when a Vulkan call fails, a pass's sampled
+  // texture is empty, has not width * height * 4 texels, or names a set
+  // above 4 or a binding the pass already binds, a multisampled pass has a
+  // depth target, a clear names a target the pass does not have, or a
+  // resolve, copy or blit names a missing pass or target, works within one
+  // image, or between formats that differ, or a resolve does not go from a
+  // multisampled target to a single-sampled one; the regions themselves
+  // are Vulkan's to judge (the validation layer reports one that leaves its
+  // images).
   bool RenderFrame(const std::vector<RenderPassSetup>& passes,
                    const std::vector<TargetCopy>& copies,
                    std::vector<PassPixels>* pixels, std::string* error,
-                   const std::vector<TargetBlit>& blits = {});
+                   const std::vector<TargetBlit>& blits = {},
+                   const std::vector<TargetResolve>& resolves = {});
 
   // Validation messages so far, one per line.
   const std::string& validation_messages() const;

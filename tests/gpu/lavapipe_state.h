@@ -65,7 +65,8 @@ struct LavapipeRenderer::State {
   bool MakeImage(VkFormat format, VkImageAspectFlags aspect,
                  std::uint32_t width, std::uint32_t height,
                  VkImageUsageFlags usage, VkImage* image, VkImageView* view,
-                 std::string* error);
+                 std::string* error,
+                 VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT);
   bool MakeModule(const SpirvCode& code, VkShaderModule* module,
                   std::string* error);
   // Copies `size` bytes to the start of host-visible `memory` and zeroes the

@@ -438,7 +438,8 @@ void FrameLavapipeTest::SetUp() {
 void FrameLavapipeTest::RenderFramePasses(
     const SceneSurfaceMapping& frame, const std::vector<FramePass>& passes,
     const std::vector<TargetCopy>& copies, std::vector<PassPixels>* pixels,
-    const std::vector<TargetBlit>& blits) {
+    const std::vector<TargetBlit>& blits,
+    const std::vector<TargetResolve>& resolves) {
   const std::optional<SceneResolutionConstants> constants =
       MakeSceneResolutionConstants(frame);
   ASSERT_TRUE(constants.has_value());
@@ -454,10 +455,13 @@ void FrameLavapipeTest::RenderFramePasses(
     setup.scene_constants = *constants;
     setup.draws = pass.draws;
     setup.depth = pass.depth;
+    setup.samples = pass.samples;
+    setup.clears = pass.clears;
     setups.push_back(std::move(setup));
   }
   std::string error;
-  ASSERT_TRUE(renderer_->RenderFrame(setups, copies, pixels, &error, blits))
+  ASSERT_TRUE(
+      renderer_->RenderFrame(setups, copies, pixels, &error, blits, resolves))
       << error;
   ASSERT_EQ(pixels->size(), passes.size());
 }

@@ -171,11 +171,14 @@ struct BlitResult {
   double max_error = 0;  // source host pixels, either axis
 };
 
-// One pass of a frame: a surface of it, its draws, its depth target.
+// One pass of a frame: a surface of it, its draws, its depth target, the
+// samples of its colour targets and its clears after the draws.
 struct FramePass {
   SceneFrameSurface surface;
   std::vector<QuadDraw> draws;
   std::optional<DepthTarget> depth = std::nullopt;
+  VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+  std::vector<AttachmentClear> clears = {};
 };
 
 // Draws with frame_quad.vert and the patched scene_frame_pass into two
@@ -186,12 +189,14 @@ class FrameLavapipeTest : public LavapipeTest {
       : LavapipeTest(validation) {}
   void SetUp() override;
 
-  // Renders `passes` and `copies` as one frame, or fails the test.
+  // Renders `passes`, `resolves`, `copies` and `blits` as one frame, or
+  // fails the test.
   void RenderFramePasses(const SceneSurfaceMapping& frame,
                          const std::vector<FramePass>& passes,
                          const std::vector<TargetCopy>& copies,
                          std::vector<PassPixels>* pixels,
-                         const std::vector<TargetBlit>& blits = {});
+                         const std::vector<TargetBlit>& blits = {},
+                         const std::vector<TargetResolve>& resolves = {});
 
   // Draws the blit and checks every destination pixel: drawn once inside
   // the blit's host rect and never outside, its source position within
