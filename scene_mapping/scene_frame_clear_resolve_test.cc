@@ -71,7 +71,8 @@ TEST(MapSceneFrameClearRect, StoresTheFirstCauseThatApplies) {
     Why want;
   };
   const Row rows[] = {
-      {"a clear", kFrame, kDepth, R(0, 700, 1280, 736), kNeverStoredByFrameFunctions},
+      {"a clear", kFrame, kDepth, R(0, 700, 1280, 736),
+       kNeverStoredByFrameFunctions},
       {"invalid frame", kInvalidFrame, kColour, R(0, 0, 10, 10),
        Why::kInvalidFrame},
       {"surface of a per-surface mapping", kFrame, kForeign, R(0, 0, 10, 10),

@@ -26,7 +26,6 @@ using Why = SceneFrameRefusal;
 constexpr SceneFrameSurface kForeign{1280, 720, 854, 480};
 constexpr SceneSurfaceMapping kInvalid{1280, 720, 0, 480};
 
-
 D3D12_RECT Rect(LONG left, LONG top, LONG right, LONG bottom) {
   D3D12_RECT rect;
   rect.left = left;

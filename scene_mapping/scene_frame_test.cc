@@ -674,16 +674,15 @@ TEST(SceneFrame, MatchesTheReferenceOnRandomInputs) {
     copies += plan ? 1 : 0;
     const auto resolve =
         PlanSceneFrameResolve(frame, source, dest, rect, dest_x, dest_y);
-    ASSERT_EQ(
-        test::DisagreementWithModel(
-            [&](SceneFrameRefusal* why) {
-              return PlanSceneFrameResolve(frame, source, dest, rect, dest_x,
-                                           dest_y, why);
-            },
-            test::FrameResolve(frame, source, dest, rect, dest_x, dest_y),
-            test::FrameResolveRefusals(frame, source, dest, rect, dest_x,
-                                       dest_y)),
-        std::nullopt)
+    ASSERT_EQ(test::DisagreementWithModel(
+                  [&](SceneFrameRefusal* why) {
+                    return PlanSceneFrameResolve(frame, source, dest, rect,
+                                                 dest_x, dest_y, why);
+                  },
+                  test::FrameResolve(frame, source, dest, rect, dest_x, dest_y),
+                  test::FrameResolveRefusals(frame, source, dest, rect, dest_x,
+                                             dest_y)),
+              std::nullopt)
         << trace() << " to (" << dest_x << ", " << dest_y << ")";
     resolves += resolve ? 1 : 0;
 
