@@ -14,9 +14,14 @@
 #include "shader_patch/shader_lint_text_scan.h"
 
 namespace scene_resolution {
+namespace {
+
+// The separators of a path, on every platform.
+constexpr std::string_view kPathSeparators = "/\\";
+
+}  // namespace
 
 std::string LexicallyNormalPath(std::string_view path) {
-  constexpr std::string_view kPathSeparators = "/\\";
   const bool rooted =
       !path.empty() && kPathSeparators.find(path[0]) != std::string_view::npos;
   std::vector<std::string_view> parts;
@@ -68,7 +73,6 @@ constexpr std::string_view kDefineDirective = "define";
 constexpr std::string_view kTextureDefine = "#define texture";
 static_assert(kTextureDefine.substr(kTextureDefine.rfind(' ') + 1) ==
               kHelperTextureParameter);
-constexpr std::string_view kSeparators = "/\\";
 
 // A binding on the patched buffer's register number and space whose number
 // stands at `number`: "register(X6, space4)", X a register class, in either
@@ -125,7 +129,7 @@ bool BeginsDirective(std::size_t hash, CodeFinder& code) {
 // `directory` (empty, or ending in a separator) resolves it.
 std::string ResolvedInclude(std::string_view directory, std::string_view name) {
   const bool absolute =
-      (!name.empty() && kSeparators.find(name[0]) != kNotFound) ||
+      (!name.empty() && kPathSeparators.find(name[0]) != kNotFound) ||
       (name.size() > 1 && name[1] == ':');
   std::string resolved(absolute ? std::string_view() : directory);
   resolved += name;
@@ -169,8 +173,10 @@ void CheckQuotedIncludes(std::string_view text, std::string_view path,
   std::unordered_set<std::string> copied;
   for (const std::string& header : copied_headers)
     copied.insert(LexicallyNormalPath(header));
-  const std::string_view directory =
-      path.substr(0, std::min(path.find_last_of(kSeparators) + 1, path.size()));
+  const std::size_t last_separator = path.find_last_of(kPathSeparators);
+  const std::string_view directory = last_separator == kNotFound
+                                         ? std::string_view()
+                                         : path.substr(0, last_separator + 1);
   // Directives are rare in code; the search starts at each '#'.
   for (std::size_t hash = text.find('#'); hash != kNotFound;
        hash = text.find('#', hash + 1)) {

@@ -96,6 +96,25 @@ bool LintCollector::Admit(LintId id, LintPlace at) {
   return true;
 }
 
+bool LintCollector::KeepsNoMore(LintId id) const {
+  return switches_->For(id) == LintRuleSwitch::kOff ||
+         shown_[kGroupSlots.of[static_cast<std::size_t>(id)]] ==
+             kMaxRepeatedFindings;
+}
+
+void LintCollector::CountUnkept(LintId id, LintPlace first, std::size_t count) {
+  if (count == 0) return;
+  dropping_ = true;
+  const LintRuleSwitch state = switches_->For(id);
+  if (state == LintRuleSwitch::kOff) return;
+  const LintSeverity severity = LintRuleFor(id).severity;
+  if (severity == LintSeverity::kWarning) warnings_ += count;
+  if (state == LintRuleSwitch::kFails) failing_ += count;
+  Unshown& unshown = unshown_[kGroupSlots.of[static_cast<std::size_t>(id)]];
+  if (unshown.count == 0) unshown.first = first;
+  unshown.count += count;
+}
+
 void LintCollector::Keep(LintId id, LintPlace at,
                          std::initializer_list<std::string_view> args) {
   groups_.back().push_back(

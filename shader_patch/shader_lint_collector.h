@@ -76,6 +76,20 @@ class LintCollector {
     if (Admit(kId, at)) Keep(kId, at, {std::string_view(Evaluate(args))...});
   }
 
+  // KeepsNoMore()
+  //
+  // Whether Report() of rule `id`, a warning or a note of a repeat group,
+  // would keep nothing more: the rule is switched off, or its group has been
+  // shown kMaxRepeatedFindings times. A check may then count the rest with
+  // CountUnkept() instead of reporting each one.
+  bool KeepsNoMore(LintId id) const;
+
+  // CountUnkept()
+  //
+  // The same as `count` calls of Report() of rule `id`, the first at
+  // `first`, where KeepsNoMore(id).
+  void CountUnkept(LintId id, LintPlace first, std::size_t count);
+
   // Finish()
   //
   // The result for the file `path` whose bytes as given are `source`: every

@@ -67,6 +67,17 @@ std::string UnmatchedKinds(std::string_view form, bool swapped) {
   return kinds;
 }
 
+// The carriage returns of `source` from `from` on that no line feed
+// follows. Branch-free, for a run of them.
+std::size_t LoneCarriageReturnsFrom(std::string_view source, std::size_t from) {
+  std::size_t count = 0;
+  for (std::size_t at = from; at + 1 < source.size(); ++at) {
+    count += static_cast<std::size_t>(source[at] == '\r') &
+             static_cast<std::size_t>(source[at + 1] != '\n');
+  }
+  return count + (from < source.size() && source.back() == '\r' ? 1 : 0);
+}
+
 }  // namespace
 
 void CheckByteOrderMark(std::string_view source, LintCollector& collector) {
@@ -197,6 +208,12 @@ void CheckLoneCarriageReturns(std::string_view source,
   for (std::size_t at = source.find('\r'); at != kNotFound;
        at = next_return(at)) {
     if (at + 1 < source.size() && source[at + 1] == '\n') continue;
+    // Once none is kept, the rest are only counted, with their notes gone.
+    if (collector.KeepsNoMore(LintId::kLoneCarriageReturn)) {
+      collector.CountUnkept(LintId::kLoneCarriageReturn, InFile(at),
+                            LoneCarriageReturnsFrom(source, at));
+      return;
+    }
     std::size_t comment = comments.CommentBefore(at);
     // "/\r/": the removal makes a "//" of the '/' on either side of this
     // carriage return and of those in a row with it.

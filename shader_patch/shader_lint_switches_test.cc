@@ -210,5 +210,43 @@ TEST(DiagnoseShaderSource, CapsOnlyWhatIsShown) {
   EXPECT_EQ(found.back().id, LintId::kPatchedVulkanBinding);
 }
 
+// Past the hundredth, the lone carriage returns are counted, not kept, as
+// the switches say.
+TEST(DiagnoseShaderSource, CountsWhatIsNotKept) {
+  std::string source = CleanSource();
+  for (int i = 0; i < 150; ++i) source += "a\r\r\n";
+  source += "\r";
+  struct Row {
+    std::string_view name;
+    LintRuleSwitch to;
+    std::size_t warnings;
+    std::size_t failing;
+    std::size_t diagnostics;
+  };
+  const Row rows[] = {
+      {"on", LintRuleSwitch::kOn, 151, 0, 101},
+      {"failing", LintRuleSwitch::kFails, 151, 151, 101},
+      {"off", LintRuleSwitch::kOff, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ShaderLintOptions options;
+    options.switches.of[static_cast<std::size_t>(LintId::kLoneCarriageReturn)] =
+        row.to;
+    const StructuredShaderLint result =
+        DiagnoseShaderSource("s.hlsl", source, source.size(), options);
+    EXPECT_EQ(result.warnings, row.warnings);
+    EXPECT_EQ(result.failing, row.failing);
+    ASSERT_EQ(result.diagnostics.size(), row.diagnostics);
+    if (row.diagnostics == 0) continue;
+    const LintDiagnostic& note = result.diagnostics.back();
+    EXPECT_EQ(note.id, LintId::kNotShown);
+    EXPECT_EQ(note.at.line, 109u);
+    EXPECT_EQ(note.at.column, 2u);
+    EXPECT_EQ(note.args,
+              (std::vector<std::string>{"51", "lone carriage returns"}));
+  }
+}
+
 }  // namespace
 }  // namespace scene_resolution::lint_test
