@@ -440,13 +440,15 @@ void CheckFrameScissor(const SceneSurfaceMapping& frame,
 void CheckFrameClearRect(const SceneSurfaceMapping& frame,
                          const SceneFrameSurface& surface,
                          const ScenePixelRect& rect) {
-  SceneFrameRefusal why = kUntouched;
-  const auto got = MapSceneFrameClearRect(frame, surface, rect, &why);
-  Require(got == test::FrameClearRect(frame, surface, rect),
-          "frame clear: the host pixel centres inside the rect and surface");
-  RequireWhy(got.has_value(), why,
-             test::FrameClearRectRefusals(frame, surface, rect),
-             "frame clear: why is the first cause that applies");
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return MapSceneFrameClearRect(frame, surface, rect, why);
+      },
+      test::FrameClearRect(frame, surface, rect),
+      test::FrameClearRectRefusals(frame, surface, rect),
+      "frame clear: the host pixel centres inside the rect and surface, why "
+      "the first cause that applies");
+  const auto got = MapSceneFrameClearRect(frame, surface, rect);
   const auto scissor = MapSceneFrameScissor(frame, surface, rect);
   if (!got) {
     Require(!scissor || scissor->left == scissor->right ||
@@ -512,15 +514,15 @@ void CheckFrameResolve(const SceneSurfaceMapping& frame,
                        const SceneFrameSurface& dest,
                        const ScenePixelRect& rect, std::int32_t dest_x,
                        std::int32_t dest_y) {
-  SceneFrameRefusal why = kUntouched;
-  const auto got =
-      PlanSceneFrameResolve(frame, source, dest, rect, dest_x, dest_y, &why);
-  Require(got == test::FrameResolve(frame, source, dest, rect, dest_x, dest_y),
-          "frame resolve: the copy plan on the frame's PixelCenter grid");
-  RequireWhy(
-      got.has_value(), why,
+  RequireModel(
+      [&](SceneFrameRefusal* why) {
+        return PlanSceneFrameResolve(frame, source, dest, rect, dest_x, dest_y,
+                                     why);
+      },
+      test::FrameResolve(frame, source, dest, rect, dest_x, dest_y),
       test::FrameResolveRefusals(frame, source, dest, rect, dest_x, dest_y),
-      "frame resolve: why is the first cause that applies");
+      "frame resolve: the copy plan on the frame's PixelCenter grid, why the "
+      "first cause that applies");
 }
 
 void CheckFrameBlit(const SceneSurfaceMapping& source_frame,
