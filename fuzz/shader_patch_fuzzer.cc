@@ -136,10 +136,12 @@ void CheckOutcome(const test::PatchOutcome& expected, bool patched,
 // Which bytes of `text` (without carriage returns) a compiler reads as code:
 // not in a "//" comment (up to a line feed without a backslash in front),
 // a "/*" comment (up to "*/") or a string literal (up to an unescaped '"'
-// or the line's end).
-std::vector<bool> CodeBytes(std::string_view text) {
+// or the line's end). `blanked` receives `text` with every byte of a
+// comment a space, as a compiler reads a comment between tokens.
+std::vector<bool> CodeBytes(std::string_view text, std::string& blanked) {
   enum { kCode, kLine, kBlock, kString } state = kCode;
   std::vector<bool> code(text.size(), false);
+  blanked.assign(text);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
@@ -147,6 +149,7 @@ std::vector<bool> CodeBytes(std::string_view text) {
       case kCode:
         if (c == '/' && (next == '/' || next == '*')) {
           state = next == '/' ? kLine : kBlock;
+          blanked[i] = blanked[i + 1] = ' ';
           ++i;
         } else if (c == '"') {
           state = kString;
@@ -158,11 +161,15 @@ std::vector<bool> CodeBytes(std::string_view text) {
         if (c == '\n' && text[i - 1] != '\\') {
           state = kCode;
           code[i] = true;
+        } else {
+          blanked[i] = ' ';
         }
         break;
       case kBlock:
+        blanked[i] = ' ';
         if (c == '*' && next == '/') {
           state = kCode;
+          blanked[i + 1] = ' ';
           ++i;
         }
         break;
@@ -186,10 +193,12 @@ std::vector<bool> CodeBytes(std::string_view text) {
 using ModelFinding = std::pair<std::size_t, std::string>;
 
 // The bindings on register 6, space 4 and the first include of each header
-// in quotes, in code, left to right; each named by its rule as "b", "t",
-// "s", "u" or "include".
-std::vector<ModelFinding> ModelFindings(std::string_view text) {
-  const std::vector<bool> code = CodeBytes(text);
+// in quotes, in code, left to right, a comment between their tokens read as
+// white space; each named by its rule as "b", "t", "s", "u" or "include".
+std::vector<ModelFinding> ModelFindings(std::string_view source) {
+  std::string blanked;
+  const std::vector<bool> code = CodeBytes(source, blanked);
+  const std::string_view text = blanked;
   static const std::regex binding(
       R"(register\s*\(\s*([btsu])6\s*,\s*space4\s*\))",
       std::regex::icase | std::regex::ECMAScript);
