@@ -170,7 +170,7 @@ inline constexpr LintRule kLintRules[] = {
      kRepeatsNever, "found    {0:line}",
      "after `expected-line`: the definition's own line, control bytes "
      "escaped."},
-    {LintId::kNoHelper, "SR0013", "no-helper", LintSeverity::kError,
+    {LintId::kNoHelper, "SR0013", "helper-missing", LintSeverity::kError,
      kRepeatsNever,
      "no sampling helper: the source does not define {0:name} as the emitter "
      "writes it, and the patcher needs it exactly once",
@@ -340,8 +340,10 @@ constexpr int LintCodeNumber(std::string_view code) {
 }
 
 // Whether `name` is kebab case: words of lower-case letters and digits, each
-// beginning with a letter, joined by single hyphens.
+// beginning with a letter, joined by single hyphens; and not a word "no"
+// first, which -Wno-NAME would read as the switch of another name.
 constexpr bool IsLintRuleName(std::string_view name) {
+  if (name == "no" || name.starts_with("no-")) return false;
   bool word_start = true;
   for (const char c : name) {
     const bool letter = c >= 'a' && c <= 'z';
@@ -383,7 +385,8 @@ constexpr bool LintCodesAndNamesAreWellFormed() {
 }
 static_assert(LintCodesAndNamesAreWellFormed(),
               "kLintRules: a code not SR0001 to SR<kLastLintCodeGiven>, a "
-              "name not in kebab case, a code or name used twice, or no "
+              "name not in kebab case or beginning with \"no-\", a code or "
+              "name used twice, or no "
               "word on when a rule fires");
 
 // A byte of the file as given: its offset, and its line and column counted

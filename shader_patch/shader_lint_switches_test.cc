@@ -45,7 +45,7 @@ TEST(ApplyLintSwitchOption, SetsTheNamedRule) {
        LintId::kPatchedBufferBinding,
        LintRuleSwitch::kOn},
       // An error stays on.
-      {{"-Wno-helper", "-Werror=no-helper"},
+      {{"-Whelper-missing", "-Werror=helper-missing"},
        LintId::kNoHelper,
        LintRuleSwitch::kOn},
   };
@@ -67,9 +67,9 @@ TEST(ApplyLintSwitchOption, RefusesWithAReason) {
     std::string_view error;
   };
   const Row rows[] = {
-      {"-Wno-no-helper",
-       "-Wno-no-helper: 'no-helper' is an error, a refusal of the patcher, "
-       "which cannot be turned off"},
+      {"-Wno-helper-missing",
+       "-Wno-helper-missing: 'helper-missing' is an error, a refusal of the "
+       "patcher, which cannot be turned off"},
       {"-Wno-cannot-open",
        "-Wno-cannot-open: 'cannot-open' is an error, a refusal of the "
        "patcher, which cannot be turned off"},
@@ -81,7 +81,7 @@ TEST(ApplyLintSwitchOption, RefusesWithAReason) {
        "known name is 'quoted-include'"},
       {"-Werror=lone-cr",
        "unknown rule 'lone-cr' in -Werror=lone-cr; the closest known name is "
-       "'no-helper'"},
+       "'found-line'"},
       {"-W", "-W needs a rule's NAME"},
       {"-Wno-", "-Wno- needs a rule's NAME"},
       {"-Werror=", "-Werror= needs a rule's NAME"},
@@ -110,8 +110,8 @@ TEST(ClosestLintRuleName, TakesTheFewestEdits) {
             "patched-buffer-binding");
   EXPECT_EQ(ClosestLintRuleName("utf-8-byte-order-mark"),
             "utf8-byte-order-mark");
-  // Nine deletions to both "no-helper" and "not-shown": the first.
-  EXPECT_EQ(ClosestLintRuleName(""), "no-helper");
+  // Four insertions to both "cannot-open" and "cannot-read": the first.
+  EXPECT_EQ(ClosestLintRuleName("cannot-"), "cannot-open");
 }
 
 // What the switches do to a file's findings and counts.
