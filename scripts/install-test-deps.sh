@@ -26,6 +26,7 @@ packages=(
   directx-headers-dev  # <d3d12.h> and <wsl/winadapter.h> on Linux: the D3D12 adapter's tests and package test
   xvfb                 # Xvfb: the X display Wine's Vulkan, and so its d3d12.dll, needs in the D3D12 runtime test
   xauth                # xauth: the cookie that admits only that test to its Xvfb display
+  libicu72             # ICU, which the .NET runtime inside the SARIF Multitool (below) loads
 )
 
 missing=()
