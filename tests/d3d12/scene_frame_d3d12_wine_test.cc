@@ -856,10 +856,10 @@ int RunClearsAndResolves(D3D12Frame& d3d12, const SceneSurfaceMapping& frame,
     std::string first;
     for (std::uint32_t y = 0; y < surface.host_height; ++y) {
       for (std::uint32_t x = 0; x < surface.host_width; ++x) {
-        const std::int64_t column =
-            ExactOwner(x, frame.guest_width, frame.host_width);
-        const std::int64_t row =
-            ExactOwner(y, frame.guest_height, frame.host_height);
+        const std::int64_t column = test::GuestPixelOwningHostPixel(
+            x, frame.host_width, frame.guest_width);
+        const std::int64_t row = test::GuestPixelOwningHostPixel(
+            y, frame.host_height, frame.guest_height);
         bool owned = false;
         for (const ScenePixelRect& rect : accepted[c]) {
           owned = owned || (column >= rect.left && column < rect.right &&
