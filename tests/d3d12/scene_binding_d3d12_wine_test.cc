@@ -32,13 +32,13 @@
 #include <vector>
 
 #include <d3d12.h>
-#include <d3dcompiler.h>
 #include <windows.h>
 
 #include "examples/binding_d3d12.h"
 #include "scene_mapping/scene_mapping.h"
 #include "scene_mapping/scene_resolution_constants.h"
 #include "shader_patch/scene_resolution_contract.h"
+#include "tests/d3d12/d3d12_wine_support.h"
 
 namespace scene_resolution {
 namespace {
@@ -97,60 +97,10 @@ std::string PixelShader(const std::string& preamble) {
   return text + "    return o;\n}\n";
 }
 
-// Holds a COM pointer and releases it.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p_ != nullptr) p_->Release();
-  }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** put() { return &p_; }
-  void** put_void() { return reinterpret_cast<void**>(&p_); }
-
- private:
-  T* p_ = nullptr;
-};
-
-bool Succeeded(HRESULT hr, const char* what) {
-  if (SUCCEEDED(hr)) return true;
-  std::fprintf(stderr, "%s failed: HRESULT 0x%08lx\n", what,
-               static_cast<unsigned long>(hr));
-  return false;
-}
-
-bool Compile(const std::string& source, const char* entry, const char* profile,
-             Com<ID3DBlob>* code) {
-  Com<ID3DBlob> errors;
-  const HRESULT hr =
-      D3DCompile(source.data(), source.size(), "binding.hlsl", nullptr, nullptr,
-                 entry, profile, 0, 0, code->put(), errors.put());
-  if (FAILED(hr)) {
-    std::fprintf(stderr, "D3DCompile(%s, %s) failed: HRESULT 0x%08lx %s\n",
-                 entry, profile, static_cast<unsigned long>(hr),
-                 errors.get() != nullptr
-                     ? static_cast<const char*>(errors->GetBufferPointer())
-                     : "");
-    return false;
-  }
-  return true;
-}
-
-D3D12_RESOURCE_DESC BufferDesc(UINT64 size) {
-  D3D12_RESOURCE_DESC desc{};
-  desc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-  desc.Width = size;
-  desc.Height = 1;
-  desc.DepthOrArraySize = 1;
-  desc.MipLevels = 1;
-  desc.SampleDesc.Count = 1;
-  desc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-  return desc;
-}
+using d3d12_wine::BufferDesc;
+using d3d12_wine::Com;
+using d3d12_wine::Compile;
+using d3d12_wine::Succeeded;
 
 class BindingTest {
  public:
@@ -169,20 +119,13 @@ class BindingTest {
   // pipeline state.
   bool CreatePipeline();
 
-  Com<ID3D12Device> device_;
-  Com<ID3D12CommandQueue> queue_;
-  Com<ID3D12CommandAllocator> allocator_;
-  Com<ID3D12GraphicsCommandList> list_;
-  Com<ID3D12DescriptorHeap> rtv_heap_;
+  d3d12_wine::Device d3d12_;
   Com<ID3D12RootSignature> root_;
   Com<ID3D12PipelineState> pipeline_;
   Com<ID3D12Resource> ring_;
   Com<ID3D12Resource> targets_[2 * kFrames];
-  Com<ID3D12Fence> fence_;
   Com<ID3DBlob> vertex_;
   Com<ID3DBlob> pixel_;
-  UINT64 fence_value_ = 0;
-  UINT rtv_size_ = 0;
 };
 
 bool BindingTest::Init() {
@@ -195,42 +138,11 @@ bool BindingTest::Init() {
                  static_cast<unsigned>(kSceneResolutionRegisterSpace));
     return false;
   }
-  if (!Compile(kVertexShader, "VSMain", "vs_5_0", &vertex_) ||
-      !Compile(PixelShader(*preamble), "PSMain", "ps_5_0", &pixel_)) {
-    return false;
-  }
-  D3D12_COMMAND_QUEUE_DESC queue{};
-  queue.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-  D3D12_DESCRIPTOR_HEAP_DESC rtv_heap{};
-  rtv_heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-  rtv_heap.NumDescriptors = 2 * kFrames;
-  if (!Succeeded(D3D12CreateDevice(nullptr, D3D_FEATURE_LEVEL_11_0,
-                                   __uuidof(ID3D12Device), device_.put_void()),
-                 "D3D12CreateDevice") ||
-      !Succeeded(device_->CreateCommandQueue(
-                     &queue, __uuidof(ID3D12CommandQueue), queue_.put_void()),
-                 "CreateCommandQueue") ||
-      !Succeeded(device_->CreateCommandAllocator(
-                     D3D12_COMMAND_LIST_TYPE_DIRECT,
-                     __uuidof(ID3D12CommandAllocator), allocator_.put_void()),
-                 "CreateCommandAllocator") ||
-      !Succeeded(device_->CreateFence(0, D3D12_FENCE_FLAG_NONE,
-                                      __uuidof(ID3D12Fence), fence_.put_void()),
-                 "CreateFence") ||
-      !Succeeded(
-          device_->CreateDescriptorHeap(
-              &rtv_heap, __uuidof(ID3D12DescriptorHeap), rtv_heap_.put_void()),
-          "CreateDescriptorHeap (RTV)")) {
-    return false;
-  }
-  rtv_size_ =
-      device_->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
-  return CreatePipeline() &&
-         Succeeded(
-             device_->CreateCommandList(
-                 0, D3D12_COMMAND_LIST_TYPE_DIRECT, allocator_.get(), nullptr,
-                 __uuidof(ID3D12GraphicsCommandList), list_.put_void()),
-             "CreateCommandList");
+  return Compile(kVertexShader, "binding.hlsl", "VSMain", "vs_5_0", &vertex_) &&
+         Compile(PixelShader(*preamble), "binding.hlsl", "PSMain", "ps_5_0",
+                 &pixel_) &&
+         d3d12_.Init() && d3d12_.CreateRtvHeap(2 * kFrames) &&
+         CreatePipeline() && d3d12_.CreateList(nullptr);
 }
 
 bool BindingTest::CreatePipeline() {
@@ -240,40 +152,20 @@ bool BindingTest::CreatePipeline() {
   D3D12_ROOT_SIGNATURE_DESC desc{};
   desc.NumParameters = 1;
   desc.pParameters = &parameter;
-  Com<ID3DBlob> serialized;
-  Com<ID3DBlob> errors;
-  if (!Succeeded(
-          D3D12SerializeRootSignature(&desc, D3D_ROOT_SIGNATURE_VERSION_1,
-                                      serialized.put(), errors.put()),
-          "D3D12SerializeRootSignature") ||
-      !Succeeded(device_->CreateRootSignature(0, serialized->GetBufferPointer(),
-                                              serialized->GetBufferSize(),
-                                              __uuidof(ID3D12RootSignature),
-                                              root_.put_void()),
-                 "CreateRootSignature")) {
-    return false;
-  }
-  D3D12_GRAPHICS_PIPELINE_STATE_DESC pso{};
-  pso.pRootSignature = root_.get();
-  pso.VS = {vertex_->GetBufferPointer(), vertex_->GetBufferSize()};
-  pso.PS = {pixel_->GetBufferPointer(), pixel_->GetBufferSize()};
+  if (!d3d12_.CreateRootSignature(desc, &root_)) return false;
+  D3D12_GRAPHICS_PIPELINE_STATE_DESC pso = d3d12_wine::TrianglePipelineDesc(
+      root_.get(), vertex_.get(), pixel_.get());
   for (UINT t = 0; t < 2; ++t) {
     pso.BlendState.RenderTarget[t].LogicOp = D3D12_LOGIC_OP_NOOP;
     pso.BlendState.RenderTarget[t].RenderTargetWriteMask =
         D3D12_COLOR_WRITE_ENABLE_ALL;
   }
-  pso.SampleMask = UINT_MAX;
-  pso.RasterizerState.FillMode = D3D12_FILL_MODE_SOLID;
-  pso.RasterizerState.CullMode = D3D12_CULL_MODE_NONE;
-  pso.RasterizerState.DepthClipEnable = TRUE;
-  pso.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
   pso.NumRenderTargets = 2;
   pso.RTVFormats[0] = kScaleFormat;
   pso.RTVFormats[1] = kGridFormat;
-  pso.SampleDesc.Count = 1;
   return Succeeded(
-      device_->CreateGraphicsPipelineState(&pso, __uuidof(ID3D12PipelineState),
-                                           pipeline_.put_void()),
+      d3d12_.device()->CreateGraphicsPipelineState(
+          &pso, __uuidof(ID3D12PipelineState), pipeline_.put_void()),
       "CreateGraphicsPipelineState");
 }
 
@@ -284,7 +176,7 @@ bool BindingTest::CreateRing(
   heap.Type = D3D12_HEAP_TYPE_UPLOAD;
   const D3D12_RESOURCE_DESC desc =
       BufferDesc(ex::SceneConstantsStride() * frames);
-  if (!Succeeded(device_->CreateCommittedResource(
+  if (!Succeeded(d3d12_.device()->CreateCommittedResource(
                      &heap, D3D12_HEAP_FLAG_NONE, &desc,
                      D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
                      __uuidof(ID3D12Resource), ring_.put_void()),
@@ -305,130 +197,51 @@ bool BindingTest::CreateRing(
 bool BindingTest::CreateTargets(std::uint32_t frame) {
   for (UINT t = 0; t < 2; ++t) {
     const UINT index = 2 * frame + t;
-    const DXGI_FORMAT format = t == 0 ? kScaleFormat : kGridFormat;
-    D3D12_HEAP_PROPERTIES heap{};
-    heap.Type = D3D12_HEAP_TYPE_DEFAULT;
-    D3D12_RESOURCE_DESC desc{};
-    desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-    desc.Width = kWidth;
-    desc.Height = 1;
-    desc.DepthOrArraySize = 1;
-    desc.MipLevels = 1;
-    desc.Format = format;
-    desc.SampleDesc.Count = 1;
-    desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
-    D3D12_CLEAR_VALUE clear{};
-    clear.Format = format;
-    if (!Succeeded(device_->CreateCommittedResource(
-                       &heap, D3D12_HEAP_FLAG_NONE, &desc,
-                       D3D12_RESOURCE_STATE_RENDER_TARGET, &clear,
-                       __uuidof(ID3D12Resource), targets_[index].put_void()),
-                   "CreateCommittedResource (target)")) {
+    if (!d3d12_.CreateTarget(d3d12_wine::TextureDesc(
+                                 kWidth, 1, t == 0 ? kScaleFormat : kGridFormat,
+                                 D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET),
+                             index, &targets_[index])) {
       return false;
     }
-    D3D12_CPU_DESCRIPTOR_HANDLE rtv =
-        rtv_heap_->GetCPUDescriptorHandleForHeapStart();
-    rtv.ptr += SIZE_T{index} * rtv_size_;
-    device_->CreateRenderTargetView(targets_[index].get(), nullptr, rtv);
   }
   return true;
 }
 
 void BindingTest::Draw(std::uint32_t frame) {
-  D3D12_CPU_DESCRIPTOR_HANDLE rtvs[2] = {
-      rtv_heap_->GetCPUDescriptorHandleForHeapStart(),
-      rtv_heap_->GetCPUDescriptorHandleForHeapStart()};
-  rtvs[0].ptr += SIZE_T{2 * frame} * rtv_size_;
-  rtvs[1].ptr += SIZE_T{2 * frame + 1} * rtv_size_;
+  ID3D12GraphicsCommandList* list = d3d12_.list();
+  const D3D12_CPU_DESCRIPTOR_HANDLE rtvs[2] = {d3d12_.Rtv(2 * frame),
+                                               d3d12_.Rtv(2 * frame + 1)};
   const float zero[4] = {0, 0, 0, 0};
-  list_->ClearRenderTargetView(rtvs[0], zero, 0, nullptr);
-  list_->ClearRenderTargetView(rtvs[1], zero, 0, nullptr);
-  list_->OMSetRenderTargets(2, rtvs, FALSE, nullptr);
-  list_->SetGraphicsRootSignature(root_.get());
-  list_->SetPipelineState(pipeline_.get());
-  ex::BindSceneConstants(list_.get(), 0, ring_->GetGPUVirtualAddress(), frame,
+  list->ClearRenderTargetView(rtvs[0], zero, 0, nullptr);
+  list->ClearRenderTargetView(rtvs[1], zero, 0, nullptr);
+  list->OMSetRenderTargets(2, rtvs, FALSE, nullptr);
+  list->SetGraphicsRootSignature(root_.get());
+  list->SetPipelineState(pipeline_.get());
+  ex::BindSceneConstants(list, 0, ring_->GetGPUVirtualAddress(), frame,
                          kFrames);
   const D3D12_VIEWPORT viewport{0, 0, static_cast<float>(kWidth), 1, 0, 1};
   const D3D12_RECT scissor{0, 0, static_cast<LONG>(kWidth), 1};
-  list_->RSSetViewports(1, &viewport);
-  list_->RSSetScissorRects(1, &scissor);
-  list_->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-  list_->DrawInstanced(3, 1, 0, 0);
+  list->RSSetViewports(1, &viewport);
+  list->RSSetScissorRects(1, &scissor);
+  list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  list->DrawInstanced(3, 1, 0, 0);
   for (UINT t = 0; t < 2; ++t) {
-    D3D12_RESOURCE_BARRIER barrier{};
-    barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
-    barrier.Transition.pResource = targets_[2 * frame + t].get();
-    barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
-    barrier.Transition.StateBefore = D3D12_RESOURCE_STATE_RENDER_TARGET;
-    barrier.Transition.StateAfter = D3D12_RESOURCE_STATE_COPY_SOURCE;
-    list_->ResourceBarrier(1, &barrier);
+    d3d12_.Barrier(targets_[2 * frame + t].get(),
+                   D3D12_RESOURCE_STATE_RENDER_TARGET,
+                   D3D12_RESOURCE_STATE_COPY_SOURCE);
   }
 }
 
-bool BindingTest::Submit() {
-  if (!Succeeded(list_->Close(), "Close")) return false;
-  ID3D12CommandList* lists[] = {list_.get()};
-  queue_->ExecuteCommandLists(1, lists);
-  ++fence_value_;
-  if (!Succeeded(queue_->Signal(fence_.get(), fence_value_), "Signal")) {
-    return false;
-  }
-  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (event == nullptr) {
-    std::fprintf(stderr, "CreateEvent failed\n");
-    return false;
-  }
-  const bool done = Succeeded(fence_->SetEventOnCompletion(fence_value_, event),
-                              "SetEventOnCompletion") &&
-                    WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
-  CloseHandle(event);
-  if (!done) {
-    std::fprintf(stderr, "the frame did not complete\n");
-    return false;
-  }
-  return Succeeded(allocator_->Reset(), "Reset (allocator)") &&
-         Succeeded(list_->Reset(allocator_.get(), nullptr), "Reset (list)");
-}
+bool BindingTest::Submit() { return d3d12_.Submit(); }
 
 // Reads target `target` (in COPY_SOURCE) back as 32-bit words, four per
 // texel.
 bool BindingTest::Read(std::uint32_t target,
                        std::vector<std::uint32_t>* texels) {
-  const D3D12_RESOURCE_DESC desc = targets_[target]->GetDesc();
-  D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint{};
-  UINT64 size = 0;
-  device_->GetCopyableFootprints(&desc, 0, 1, 0, &footprint, nullptr, nullptr,
-                                 &size);
-  D3D12_HEAP_PROPERTIES heap{};
-  heap.Type = D3D12_HEAP_TYPE_READBACK;
-  const D3D12_RESOURCE_DESC buffer = BufferDesc(size);
-  Com<ID3D12Resource> readback;
-  if (!Succeeded(device_->CreateCommittedResource(
-                     &heap, D3D12_HEAP_FLAG_NONE, &buffer,
-                     D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                     __uuidof(ID3D12Resource), readback.put_void()),
-                 "CreateCommittedResource (readback)")) {
-    return false;
-  }
-  D3D12_TEXTURE_COPY_LOCATION from{};
-  from.pResource = targets_[target].get();
-  from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-  D3D12_TEXTURE_COPY_LOCATION to{};
-  to.pResource = readback.get();
-  to.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-  to.PlacedFootprint = footprint;
-  list_->CopyTextureRegion(&to, 0, 0, 0, &from, nullptr);
-  if (!Submit()) return false;
-  void* mapped = nullptr;
-  if (!Succeeded(readback->Map(0, nullptr, &mapped), "Map (readback)")) {
-    return false;
-  }
   texels->assign(std::size_t{kWidth} * 4, 0);
-  std::memcpy(texels->data(),
-              static_cast<const unsigned char*>(mapped) + footprint.Offset,
-              texels->size() * sizeof(std::uint32_t));
-  readback->Unmap(0, nullptr);
-  return true;
+  return d3d12_.ReadRows(targets_[target].get(), 1,
+                         texels->size() * sizeof(std::uint32_t),
+                         texels->data());
 }
 
 std::uint32_t Bits(float value) {

@@ -29,20 +29,19 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <d3d12.h>
-#include <d3dcompiler.h>
 #include <windows.h>
 
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_frame_d3d12.h"
 #include "scene_mapping/scene_mapping.h"
 #include "testing/scene_frame_kit.h"
+#include "tests/d3d12/d3d12_wine_support.h"
 
 namespace scene_resolution {
 namespace {
@@ -72,31 +71,8 @@ float4 PSMain(float4 position : SV_Position) : SV_Target0
 }
 )";
 
-// Holds a COM pointer and releases it.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p_ != nullptr) p_->Release();
-  }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** put() { return &p_; }
-  void** put_void() { return reinterpret_cast<void**>(&p_); }
-
- private:
-  T* p_ = nullptr;
-};
-
-bool Succeeded(HRESULT hr, const char* what) {
-  if (SUCCEEDED(hr)) return true;
-  std::fprintf(stderr, "%s failed: HRESULT 0x%08lx\n", what,
-               static_cast<unsigned long>(hr));
-  return false;
-}
+using d3d12_wine::Com;
+using d3d12_wine::Succeeded;
 
 ScenePixelRect Rect(std::uint32_t left, std::uint32_t top, std::uint32_t right,
                     std::uint32_t bottom) {
@@ -321,64 +297,20 @@ class D3D12Frame {
   // Reads back `floats` floats per texel of `target`, in COPY_SOURCE.
   bool Read(ID3D12Resource* target, const SceneFrameSurface& surface,
             UINT floats, std::vector<float>* texels);
-  bool Submit();
-  ID3D12GraphicsCommandList* list() { return list_.get(); }
+  bool Submit() { return d3d12_.Submit(); }
+  ID3D12GraphicsCommandList* list() { return d3d12_.list(); }
 
  private:
-  bool Compile(const char* entry, const char* profile, Com<ID3DBlob>* code);
-
-  Com<ID3D12Device> device_;
-  Com<ID3D12CommandQueue> queue_;
-  Com<ID3D12CommandAllocator> allocator_;
-  Com<ID3D12GraphicsCommandList> list_;
+  d3d12_wine::Device d3d12_;
   Com<ID3D12RootSignature> root_;
   Com<ID3D12PipelineState> pipeline_;
   Com<ID3D12PipelineState> depth_pipeline_;
   Com<ID3D12PipelineState> multisample_pipeline_;
-  Com<ID3D12DescriptorHeap> rtv_heap_;
   Com<ID3D12DescriptorHeap> dsv_heap_;
-  Com<ID3D12Fence> fence_;
-  UINT64 fence_value_ = 0;
-  UINT rtv_size_ = 0;
 };
 
-bool D3D12Frame::Compile(const char* entry, const char* profile,
-                         Com<ID3DBlob>* code) {
-  Com<ID3DBlob> errors;
-  const HRESULT hr =
-      D3DCompile(kShaders, sizeof(kShaders) - 1, "strip.hlsl", nullptr, nullptr,
-                 entry, profile, 0, 0, code->put(), errors.put());
-  if (FAILED(hr)) {
-    std::fprintf(stderr, "D3DCompile(%s, %s) failed: HRESULT 0x%08lx %s\n",
-                 entry, profile, static_cast<unsigned long>(hr),
-                 errors.get() != nullptr
-                     ? static_cast<const char*>(errors->GetBufferPointer())
-                     : "");
-    return false;
-  }
-  return true;
-}
-
 bool D3D12Frame::Init() {
-  if (!Succeeded(D3D12CreateDevice(nullptr, D3D_FEATURE_LEVEL_11_0,
-                                   __uuidof(ID3D12Device), device_.put_void()),
-                 "D3D12CreateDevice")) {
-    return false;
-  }
-  D3D12_COMMAND_QUEUE_DESC queue{};
-  queue.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-  if (!Succeeded(device_->CreateCommandQueue(
-                     &queue, __uuidof(ID3D12CommandQueue), queue_.put_void()),
-                 "CreateCommandQueue") ||
-      !Succeeded(device_->CreateCommandAllocator(
-                     D3D12_COMMAND_LIST_TYPE_DIRECT,
-                     __uuidof(ID3D12CommandAllocator), allocator_.put_void()),
-                 "CreateCommandAllocator") ||
-      !Succeeded(device_->CreateFence(0, D3D12_FENCE_FLAG_NONE,
-                                      __uuidof(ID3D12Fence), fence_.put_void()),
-                 "CreateFence")) {
-    return false;
-  }
+  if (!d3d12_.Init()) return false;
 
   D3D12_ROOT_PARAMETER parameter{};
   parameter.ParameterType = D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS;
@@ -389,30 +321,18 @@ bool D3D12Frame::Init() {
   D3D12_ROOT_SIGNATURE_DESC root{};
   root.NumParameters = 1;
   root.pParameters = &parameter;
-  Com<ID3DBlob> serialized;
-  Com<ID3DBlob> errors;
-  if (!Succeeded(
-          D3D12SerializeRootSignature(&root, D3D_ROOT_SIGNATURE_VERSION_1,
-                                      serialized.put(), errors.put()),
-          "D3D12SerializeRootSignature") ||
-      !Succeeded(device_->CreateRootSignature(0, serialized->GetBufferPointer(),
-                                              serialized->GetBufferSize(),
-                                              __uuidof(ID3D12RootSignature),
-                                              root_.put_void()),
-                 "CreateRootSignature")) {
-    return false;
-  }
+  if (!d3d12_.CreateRootSignature(root, &root_)) return false;
 
   Com<ID3DBlob> vertex;
   Com<ID3DBlob> pixel;
-  if (!Compile("VSMain", "vs_5_0", &vertex) ||
-      !Compile("PSMain", "ps_5_0", &pixel)) {
+  if (!d3d12_wine::Compile(kShaders, "strip.hlsl", "VSMain", "vs_5_0",
+                           &vertex) ||
+      !d3d12_wine::Compile(kShaders, "strip.hlsl", "PSMain", "ps_5_0",
+                           &pixel)) {
     return false;
   }
-  D3D12_GRAPHICS_PIPELINE_STATE_DESC pso{};
-  pso.pRootSignature = root_.get();
-  pso.VS = {vertex->GetBufferPointer(), vertex->GetBufferSize()};
-  pso.PS = {pixel->GetBufferPointer(), pixel->GetBufferSize()};
+  D3D12_GRAPHICS_PIPELINE_STATE_DESC pso =
+      d3d12_wine::TrianglePipelineDesc(root_.get(), vertex.get(), pixel.get());
   D3D12_RENDER_TARGET_BLEND_DESC& blend = pso.BlendState.RenderTarget[0];
   blend.BlendEnable = TRUE;
   blend.SrcBlend = D3D12_BLEND_ONE;
@@ -423,21 +343,15 @@ bool D3D12Frame::Init() {
   blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
   blend.LogicOp = D3D12_LOGIC_OP_NOOP;
   blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
-  pso.SampleMask = UINT_MAX;
-  pso.RasterizerState.FillMode = D3D12_FILL_MODE_SOLID;
-  pso.RasterizerState.CullMode = D3D12_CULL_MODE_NONE;
-  pso.RasterizerState.DepthClipEnable = TRUE;
-  pso.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
   pso.NumRenderTargets = 1;
   pso.RTVFormats[0] = kFormat;
-  pso.SampleDesc.Count = 1;
-  if (!Succeeded(device_->CreateGraphicsPipelineState(
+  if (!Succeeded(d3d12_.device()->CreateGraphicsPipelineState(
                      &pso, __uuidof(ID3D12PipelineState), pipeline_.put_void()),
                  "CreateGraphicsPipelineState")) {
     return false;
   }
   pso.SampleDesc.Count = 4;
-  if (!Succeeded(device_->CreateGraphicsPipelineState(
+  if (!Succeeded(d3d12_.device()->CreateGraphicsPipelineState(
                      &pso, __uuidof(ID3D12PipelineState),
                      multisample_pipeline_.put_void()),
                  "CreateGraphicsPipelineState (4 samples)")) {
@@ -449,35 +363,21 @@ bool D3D12Frame::Init() {
   pso.DepthStencilState.DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ALL;
   pso.DepthStencilState.DepthFunc = D3D12_COMPARISON_FUNC_ALWAYS;
   if (!Succeeded(
-          device_->CreateGraphicsPipelineState(
+          d3d12_.device()->CreateGraphicsPipelineState(
               &pso, __uuidof(ID3D12PipelineState), depth_pipeline_.put_void()),
           "CreateGraphicsPipelineState (depth)")) {
     return false;
   }
 
-  D3D12_DESCRIPTOR_HEAP_DESC heap{};
-  heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-  heap.NumDescriptors = 12;
   D3D12_DESCRIPTOR_HEAP_DESC dsv_heap{};
   dsv_heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
   dsv_heap.NumDescriptors = 1;
-  if (!Succeeded(
-          device_->CreateDescriptorHeap(&heap, __uuidof(ID3D12DescriptorHeap),
-                                        rtv_heap_.put_void()),
-          "CreateDescriptorHeap") ||
-      !Succeeded(
-          device_->CreateDescriptorHeap(
-              &dsv_heap, __uuidof(ID3D12DescriptorHeap), dsv_heap_.put_void()),
-          "CreateDescriptorHeap (depth)")) {
-    return false;
-  }
-  rtv_size_ =
-      device_->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
-  return Succeeded(
-      device_->CreateCommandList(
-          0, D3D12_COMMAND_LIST_TYPE_DIRECT, allocator_.get(), pipeline_.get(),
-          __uuidof(ID3D12GraphicsCommandList), list_.put_void()),
-      "CreateCommandList");
+  return d3d12_.CreateRtvHeap(12) &&
+         Succeeded(d3d12_.device()->CreateDescriptorHeap(
+                       &dsv_heap, __uuidof(ID3D12DescriptorHeap),
+                       dsv_heap_.put_void()),
+                   "CreateDescriptorHeap (depth)") &&
+         d3d12_.CreateList(pipeline_.get());
 }
 
 // A texture of the host size of `surface`, for a render target or a depth
@@ -486,39 +386,16 @@ D3D12_RESOURCE_DESC SurfaceTexture(const SceneFrameSurface& surface,
                                    DXGI_FORMAT format,
                                    D3D12_RESOURCE_FLAGS flags,
                                    UINT samples = 1) {
-  D3D12_RESOURCE_DESC desc{};
-  desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-  desc.Width = surface.host_width;
-  desc.Height = surface.host_height;
-  desc.DepthOrArraySize = 1;
-  desc.MipLevels = 1;
-  desc.Format = format;
-  desc.SampleDesc.Count = samples;
-  desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
-  desc.Flags = flags;
-  return desc;
+  return d3d12_wine::TextureDesc(surface.host_width, surface.host_height,
+                                 format, flags, samples);
 }
 
 bool D3D12Frame::CreateTarget(const SceneFrameSurface& surface, UINT index,
                               Com<ID3D12Resource>* target, UINT samples) {
-  D3D12_HEAP_PROPERTIES heap{};
-  heap.Type = D3D12_HEAP_TYPE_DEFAULT;
-  const D3D12_RESOURCE_DESC desc = SurfaceTexture(
-      surface, kFormat, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET, samples);
-  D3D12_CLEAR_VALUE clear{};
-  clear.Format = kFormat;
-  if (!Succeeded(device_->CreateCommittedResource(
-                     &heap, D3D12_HEAP_FLAG_NONE, &desc,
-                     D3D12_RESOURCE_STATE_RENDER_TARGET, &clear,
-                     __uuidof(ID3D12Resource), target->put_void()),
-                 "CreateCommittedResource (target)")) {
-    return false;
-  }
-  D3D12_CPU_DESCRIPTOR_HANDLE rtv =
-      rtv_heap_->GetCPUDescriptorHandleForHeapStart();
-  rtv.ptr += SIZE_T{index} * rtv_size_;
-  device_->CreateRenderTargetView(target->get(), nullptr, rtv);
-  return true;
+  return d3d12_.CreateTarget(
+      SurfaceTexture(surface, kFormat, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET,
+                     samples),
+      index, target);
 }
 
 bool D3D12Frame::CreateDepth(const SceneFrameSurface& surface,
@@ -529,60 +406,55 @@ bool D3D12Frame::CreateDepth(const SceneFrameSurface& surface,
       surface, kDepthFormat, D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL);
   D3D12_CLEAR_VALUE clear{};
   clear.Format = kDepthFormat;
-  if (!Succeeded(device_->CreateCommittedResource(
+  if (!Succeeded(d3d12_.device()->CreateCommittedResource(
                      &heap, D3D12_HEAP_FLAG_NONE, &desc,
                      D3D12_RESOURCE_STATE_DEPTH_WRITE, &clear,
                      __uuidof(ID3D12Resource), depth->put_void()),
                  "CreateCommittedResource (depth)")) {
     return false;
   }
-  device_->CreateDepthStencilView(
+  d3d12_.device()->CreateDepthStencilView(
       depth->get(), nullptr, dsv_heap_->GetCPUDescriptorHandleForHeapStart());
   return true;
 }
 
 void D3D12Frame::Draw(UINT index, const std::vector<Strip>& strips,
                       bool with_depth, bool multisampled) {
-  D3D12_CPU_DESCRIPTOR_HANDLE rtv =
-      rtv_heap_->GetCPUDescriptorHandleForHeapStart();
-  rtv.ptr += SIZE_T{index} * rtv_size_;
+  ID3D12GraphicsCommandList* list = d3d12_.list();
+  const D3D12_CPU_DESCRIPTOR_HANDLE rtv = d3d12_.Rtv(index);
   const D3D12_CPU_DESCRIPTOR_HANDLE dsv =
       dsv_heap_->GetCPUDescriptorHandleForHeapStart();
   const float zero[4] = {0, 0, 0, 0};
-  list_->ClearRenderTargetView(rtv, zero, 0, nullptr);
+  list->ClearRenderTargetView(rtv, zero, 0, nullptr);
   if (with_depth) {
-    list_->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 0.0f, 0, 0,
-                                 nullptr);
+    list->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 0.0f, 0, 0,
+                                nullptr);
   }
-  list_->OMSetRenderTargets(1, &rtv, FALSE, with_depth ? &dsv : nullptr);
-  list_->SetGraphicsRootSignature(root_.get());
-  list_->SetPipelineState(with_depth     ? depth_pipeline_.get()
-                          : multisampled ? multisample_pipeline_.get()
-                                         : pipeline_.get());
-  list_->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  list->OMSetRenderTargets(1, &rtv, FALSE, with_depth ? &dsv : nullptr);
+  list->SetGraphicsRootSignature(root_.get());
+  list->SetPipelineState(with_depth     ? depth_pipeline_.get()
+                         : multisampled ? multisample_pipeline_.get()
+                                        : pipeline_.get());
+  list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   for (const Strip& strip : strips) {
-    list_->RSSetViewports(1, &strip.viewport);
-    list_->RSSetScissorRects(1, &strip.scissor);
-    list_->SetGraphicsRoot32BitConstants(0, kStripConstants, strip.constants,
-                                         0);
-    list_->DrawInstanced(3, 1, 0, 0);
+    list->RSSetViewports(1, &strip.viewport);
+    list->RSSetScissorRects(1, &strip.scissor);
+    list->SetGraphicsRoot32BitConstants(0, kStripConstants, strip.constants, 0);
+    list->DrawInstanced(3, 1, 0, 0);
   }
 }
 
 void D3D12Frame::ClearRects(UINT index, const float (&value)[4],
                             const std::vector<D3D12_RECT>& rects) {
-  D3D12_CPU_DESCRIPTOR_HANDLE rtv =
-      rtv_heap_->GetCPUDescriptorHandleForHeapStart();
-  rtv.ptr += SIZE_T{index} * rtv_size_;
-  list_->ClearRenderTargetView(rtv, value, static_cast<UINT>(rects.size()),
-                               rects.data());
+  d3d12_.list()->ClearRenderTargetView(
+      d3d12_.Rtv(index), value, static_cast<UINT>(rects.size()), rects.data());
 }
 
 bool D3D12Frame::ResolveRegion(ID3D12Resource* source, ID3D12Resource* dest,
                                const SceneFrameD3D12Resolve& resolve) {
   Com<ID3D12GraphicsCommandList1> list1;
-  if (!Succeeded(list_->QueryInterface(__uuidof(ID3D12GraphicsCommandList1),
-                                       list1.put_void()),
+  if (!Succeeded(d3d12_.list()->QueryInterface(
+                     __uuidof(ID3D12GraphicsCommandList1), list1.put_void()),
                  "QueryInterface (ID3D12GraphicsCommandList1)")) {
     return false;
   }
@@ -594,18 +466,12 @@ bool D3D12Frame::ResolveRegion(ID3D12Resource* source, ID3D12Resource* dest,
 }
 
 void D3D12Frame::ResolveWhole(ID3D12Resource* source, ID3D12Resource* dest) {
-  list_->ResolveSubresource(dest, 0, source, 0, kFormat);
+  d3d12_.list()->ResolveSubresource(dest, 0, source, 0, kFormat);
 }
 
 void D3D12Frame::Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
                          D3D12_RESOURCE_STATES after) {
-  D3D12_RESOURCE_BARRIER barrier{};
-  barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
-  barrier.Transition.pResource = resource;
-  barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
-  barrier.Transition.StateBefore = before;
-  barrier.Transition.StateAfter = after;
-  list_->ResourceBarrier(1, &barrier);
+  d3d12_.Barrier(resource, before, after);
 }
 
 void D3D12Frame::Copy(ID3D12Resource* source, ID3D12Resource* dest,
@@ -618,83 +484,16 @@ void D3D12Frame::Copy(ID3D12Resource* source, ID3D12Resource* dest,
   to.pResource = dest;
   to.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
   to.SubresourceIndex = 0;
-  list_->CopyTextureRegion(&to, copy.dest_x, copy.dest_y, 0, &from,
-                           &copy.source_box);
-}
-
-bool D3D12Frame::Submit() {
-  if (!Succeeded(list_->Close(), "Close")) return false;
-  ID3D12CommandList* lists[] = {list_.get()};
-  queue_->ExecuteCommandLists(1, lists);
-  ++fence_value_;
-  if (!Succeeded(queue_->Signal(fence_.get(), fence_value_), "Signal")) {
-    return false;
-  }
-  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (event == nullptr) {
-    std::fprintf(stderr, "CreateEvent failed\n");
-    return false;
-  }
-  bool done = Succeeded(fence_->SetEventOnCompletion(fence_value_, event),
-                        "SetEventOnCompletion") &&
-              WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
-  CloseHandle(event);
-  if (!done) {
-    std::fprintf(stderr, "the frame did not complete\n");
-    return false;
-  }
-  return Succeeded(allocator_->Reset(), "Reset (allocator)") &&
-         Succeeded(list_->Reset(allocator_.get(), pipeline_.get()),
-                   "Reset (list)");
+  d3d12_.list()->CopyTextureRegion(&to, copy.dest_x, copy.dest_y, 0, &from,
+                                   &copy.source_box);
 }
 
 bool D3D12Frame::Read(ID3D12Resource* target, const SceneFrameSurface& surface,
                       UINT floats, std::vector<float>* texels) {
-  const D3D12_RESOURCE_DESC desc = target->GetDesc();
-  D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint{};
-  UINT64 size = 0;
-  device_->GetCopyableFootprints(&desc, 0, 1, 0, &footprint, nullptr, nullptr,
-                                 &size);
-  D3D12_HEAP_PROPERTIES heap{};
-  heap.Type = D3D12_HEAP_TYPE_READBACK;
-  D3D12_RESOURCE_DESC buffer{};
-  buffer.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-  buffer.Width = size;
-  buffer.Height = 1;
-  buffer.DepthOrArraySize = 1;
-  buffer.MipLevels = 1;
-  buffer.SampleDesc.Count = 1;
-  buffer.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-  Com<ID3D12Resource> readback;
-  if (!Succeeded(device_->CreateCommittedResource(
-                     &heap, D3D12_HEAP_FLAG_NONE, &buffer,
-                     D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                     __uuidof(ID3D12Resource), readback.put_void()),
-                 "CreateCommittedResource (readback)")) {
-    return false;
-  }
-  D3D12_TEXTURE_COPY_LOCATION from{};
-  from.pResource = target;
-  from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-  D3D12_TEXTURE_COPY_LOCATION to{};
-  to.pResource = readback.get();
-  to.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-  to.PlacedFootprint = footprint;
-  list_->CopyTextureRegion(&to, 0, 0, 0, &from, nullptr);
-  if (!Submit()) return false;
-  void* mapped = nullptr;
-  if (!Succeeded(readback->Map(0, nullptr, &mapped), "Map")) return false;
   const std::size_t row_floats = std::size_t{surface.host_width} * floats;
   texels->assign(row_floats * surface.host_height, 0);
-  const std::size_t row_bytes = row_floats * sizeof(float);
-  for (std::uint32_t y = 0; y < surface.host_height; ++y) {
-    std::memcpy(&(*texels)[y * row_floats],
-                static_cast<const unsigned char*>(mapped) + footprint.Offset +
-                    std::size_t{y} * footprint.Footprint.RowPitch,
-                row_bytes);
-  }
-  readback->Unmap(0, nullptr);
-  return true;
+  return d3d12_.ReadRows(target, surface.host_height,
+                         row_floats * sizeof(float), texels->data());
 }
 
 // The clears and resolves of the frame, after its strips and copies; 0
