@@ -54,10 +54,8 @@ VkCompareOp ToVkCompare(DepthCompare compare) {
 // The objects of one pass.
 struct Pass {
   const RenderPassSetup* setup = nullptr;
-  VkBuffer emitter_buffer = VK_NULL_HANDLE;
+  EmitterSet emitter;
   VkBuffer scene_buffer = VK_NULL_HANDLE;
-  VkImage texture = VK_NULL_HANDLE;
-  VkImageView texture_view = VK_NULL_HANDLE;
   // The setup's sampled texture, and the buffer its texels are copied from;
   // VK_NULL_HANDLE without one.
   VkImage sampled = VK_NULL_HANDLE;
@@ -75,9 +73,7 @@ struct Pass {
 using SetBindings = std::vector<std::vector<VkDescriptorSetLayoutBinding>>;
 SetBindings PassBindings() {
   SetBindings sets(kSceneResolutionRegisterSpace + 1);
-  sets[0] = {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
-             vkinit::FragmentBinding(kTextureBinding,
-                                     VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
+  sets[0] = EmitterSetBindings();
   sets[kSceneResolutionRegisterSpace] = {vkinit::FragmentBinding(
       kSceneResolutionRegister, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER)};
   return sets;
@@ -92,7 +88,7 @@ bool CreateUniforms(State& s, Pass& pass, std::string* error) {
   VkDeviceMemory emitter_memory = VK_NULL_HANDLE;
   VkDeviceMemory scene_memory = VK_NULL_HANDLE;
   return s.MakeBuffer(emitter_size, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                      &pass.emitter_buffer, &emitter_memory, error) &&
+                      &pass.emitter.constants, &emitter_memory, error) &&
          s.MakeBuffer(sizeof(SceneResolutionConstants),
                       VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, &pass.scene_buffer,
                       &scene_memory, error) &&
@@ -157,7 +153,7 @@ bool CreateImages(State& s, Pass& pass, std::string* error) {
   if (!s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT,
                    setup.texture_width, setup.texture_height,
                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                   &pass.texture, &pass.texture_view, error)) {
+                   &pass.emitter.texture, &pass.emitter.texture_view, error)) {
     return false;
   }
   if (setup.sampled_texture.has_value() &&
@@ -212,18 +208,12 @@ bool CreateDescriptorSets(State& s, Pass& pass, std::string* error) {
     return false;
   }
 
-  const VkDescriptorBufferInfo emitter = {pass.emitter_buffer, 0,
-                                          VK_WHOLE_SIZE};
   const VkDescriptorBufferInfo scene = {pass.scene_buffer, 0, VK_WHOLE_SIZE};
-  const VkDescriptorImageInfo texture = {
-      VK_NULL_HANDLE, pass.texture_view,
-      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
   const VkDescriptorImageInfo sampled_image = {
       VK_NULL_HANDLE, pass.sampled_view,
       VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  WriteEmitterSet(s.device, pass.sets[0], pass.emitter);
   std::vector<VkWriteDescriptorSet> writes = {
-      vkinit::BufferWrite(pass.sets[0], 0, &emitter),
-      vkinit::SampledImageWrite(pass.sets[0], kTextureBinding, &texture),
       vkinit::BufferWrite(pass.sets[kSceneResolutionRegisterSpace],
                           kSceneResolutionRegister, &scene)};
   if (sampled.has_value()) {
@@ -302,16 +292,16 @@ bool CreatePass(State& s, const RenderPassSetup& setup, Pass* pass,
 // The texture cleared to zero and made readable by the pixel shader.
 void RecordTextureClear(VkCommandBuffer commands, const Pass& pass) {
   RecordTransition(
-      commands, pass.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+      commands, pass.emitter.texture, VK_IMAGE_ASPECT_COLOR_BIT,
       VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
       VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
       VK_PIPELINE_STAGE_TRANSFER_BIT);
   const VkClearColorValue black{};
   const VkImageSubresourceRange whole =
       vkinit::WholeImage(VK_IMAGE_ASPECT_COLOR_BIT);
-  vkCmdClearColorImage(commands, pass.texture,
+  vkCmdClearColorImage(commands, pass.emitter.texture,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1, &whole);
-  RecordTransition(commands, pass.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+  RecordTransition(commands, pass.emitter.texture, VK_IMAGE_ASPECT_COLOR_BIT,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                    VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
@@ -510,6 +500,25 @@ bool ReadBack(State& s, const std::vector<Pass>& passes,
 }
 
 }  // namespace
+
+std::vector<VkDescriptorSetLayoutBinding> EmitterSetBindings() {
+  return {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
+          vkinit::FragmentBinding(kTextureBinding,
+                                  VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
+}
+
+void WriteEmitterSet(VkDevice device, VkDescriptorSet set,
+                     const EmitterSet& emitter) {
+  const VkDescriptorBufferInfo constants = {emitter.constants, 0,
+                                            VK_WHOLE_SIZE};
+  const VkDescriptorImageInfo texture = {
+      VK_NULL_HANDLE, emitter.texture_view,
+      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  const VkWriteDescriptorSet writes[2] = {
+      vkinit::BufferWrite(set, 0, &constants),
+      vkinit::SampledImageWrite(set, kTextureBinding, &texture)};
+  vkUpdateDescriptorSets(device, 2, writes, 0, nullptr);
+}
 
 void RecordTransition(VkCommandBuffer commands, VkImage image,
                       VkImageAspectFlags aspect, VkImageLayout from,

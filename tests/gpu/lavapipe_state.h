@@ -56,6 +56,24 @@ struct RenderTarget {
   VkDeviceMemory readback_memory = VK_NULL_HANDLE;
 };
 
+// Set 0 as the harness's pixel shaders declare it: the emitter's constant
+// buffer (b0) at binding 0 and the texture whose size the emitter's helper
+// reads (t0) at the build's texture binding.
+struct EmitterSet {
+  VkBuffer constants = VK_NULL_HANDLE;
+  VkImage texture = VK_NULL_HANDLE;
+  VkImageView texture_view = VK_NULL_HANDLE;
+};
+
+// The bindings of EmitterSet, for the fragment stage, in that order.
+std::vector<VkDescriptorSetLayoutBinding> EmitterSetBindings();
+
+// Points `set`, of a layout of EmitterSetBindings(), at the whole of
+// `emitter.constants` and at `emitter.texture_view`, which the pixel shader
+// reads in SHADER_READ_ONLY_OPTIMAL.
+void WriteEmitterSet(VkDevice device, VkDescriptorSet set,
+                     const EmitterSet& emitter);
+
 // Records one barrier that moves the whole of `image`'s `aspect` from
 // layout `from` to `to`, the accesses and stages as named.
 void RecordTransition(VkCommandBuffer commands, VkImage image,

@@ -29,7 +29,6 @@
 #include "tests/gpu/lavapipe_renderer.h"
 #include "tests/gpu/lavapipe_state.h"
 #include "tests/gpu/scene_float_reference.h"
-#include "tests/gpu/vulkan_init.h"
 
 namespace scene_resolution::gpu {
 namespace {
@@ -37,7 +36,6 @@ namespace {
 namespace ex = binding_vulkan_example;
 using State = LavapipeRenderer::State;
 
-constexpr std::uint32_t kTextureBinding = SCENE_GPU_TEXTURE_BINDING;
 constexpr VkFormat kTargetFormat = VK_FORMAT_R32G32B32A32_SFLOAT;
 constexpr std::uint32_t kSlots = 17;  // descriptor slots, by column % 17
 
@@ -89,22 +87,15 @@ struct Binding {
   ex::SceneConstantsRing ring;
   VkBuffer ring_buffer = VK_NULL_HANDLE;
   VkDeviceMemory ring_memory = VK_NULL_HANDLE;
-  VkBuffer emitter_buffer = VK_NULL_HANDLE;
-  VkImage texture = VK_NULL_HANDLE;
-  VkImageView texture_view = VK_NULL_HANDLE;
+  EmitterSet emitter;
   VkDescriptorSet emitter_set = VK_NULL_HANDLE;
 };
 
-// Set 0 as scene_grid_pass declares it (b0 at binding 0, t0 at the build's
-// texture binding); sets 1 to 3 empty.
+// Set 0 the harness's emitter set, as scene_grid_pass declares it; sets 1
+// to 3 empty.
 bool CreateLayouts(State& s, Binding& b, std::string* error) {
   const std::vector<VkDescriptorSetLayoutBinding> own[ex::kSceneSet] = {
-      {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
-       vkinit::FragmentBinding(kTextureBinding,
-                               VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)},
-      {},
-      {},
-      {}};
+      EmitterSetBindings(), {}, {}, {}};
   SCENE_VK(ex::CreateSceneSetLayouts(s.device, own,
                                      VK_SHADER_STAGE_FRAGMENT_BIT, b.layouts));
   for (VkDescriptorSetLayout layout : b.layouts)
@@ -159,12 +150,12 @@ bool CreateBuffers(State& s, Binding& b, VkDeviceSize alignment,
   }
   VkDeviceMemory emitter_memory = VK_NULL_HANDLE;
   return s.MakeBuffer(sizeof(emitter), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                      &b.emitter_buffer, &emitter_memory, error) &&
+                      &b.emitter.constants, &emitter_memory, error) &&
          s.Upload(emitter_memory, &emitter, sizeof(emitter), sizeof(emitter),
                   error) &&
          s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT, 8, 8,
-                     VK_IMAGE_USAGE_SAMPLED_BIT, &b.texture, &b.texture_view,
-                     error);
+                     VK_IMAGE_USAGE_SAMPLED_BIT, &b.emitter.texture,
+                     &b.emitter.texture_view, error);
 }
 
 // Set 0 once; one set 4 per frame, written by the example for its slot.
@@ -184,13 +175,7 @@ bool CreateSets(State& s, Binding& b, std::vector<FrameObjects>& frames,
     ex::WriteSceneConstantsDescriptor(s.device, sets[k], b.ring_buffer, b.ring,
                                       k);
   }
-  const VkDescriptorBufferInfo emitter = {b.emitter_buffer, 0, VK_WHOLE_SIZE};
-  const VkDescriptorImageInfo texture = {
-      VK_NULL_HANDLE, b.texture_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-  const VkWriteDescriptorSet writes[2] = {
-      vkinit::BufferWrite(b.emitter_set, 0, &emitter),
-      vkinit::SampledImageWrite(b.emitter_set, kTextureBinding, &texture)};
-  vkUpdateDescriptorSets(s.device, 2, writes, 0, nullptr);
+  WriteEmitterSet(s.device, b.emitter_set, b.emitter);
   return true;
 }
 
@@ -242,10 +227,11 @@ bool Submit(State& s, const Binding& b, const std::vector<RingFrame>& frames,
             const std::vector<FrameObjects>& objects, std::string* error) {
   VkCommandBuffer commands = VK_NULL_HANDLE;
   if (!s.BeginCommands(&commands, error)) return false;
-  RecordTransition(
-      commands, b.texture, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT,
-      VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  RecordTransition(commands, b.emitter.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+                   VK_IMAGE_LAYOUT_UNDEFINED,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
+                   VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
   for (std::size_t k = 0; k < frames.size(); ++k) {
     RecordFrame(commands, b, frames[k], objects[k]);
   }
