@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
 // The renderer's instance and device, pinned to lavapipe, and the device
-// objects a frame makes and releases.
+// objects a frame makes and releases: its buffers, images, modules and quad
+// pipelines, its command buffer and the fence of its one submission.
 
 #include <cstdint>
 #include <cstdlib>
@@ -353,6 +354,25 @@ bool LavapipeRenderer::State::MakeImage(
   return true;
 }
 
+bool LavapipeRenderer::State::MakeTarget(
+    VkFormat format, VkImageAspectFlags aspect, VkImageUsageFlags usage,
+    std::uint32_t components, std::uint32_t width, std::uint32_t height,
+    RenderTarget* target, std::string* error, VkSampleCountFlagBits samples) {
+  target->format = format;
+  target->aspect = aspect;
+  target->components = components;
+  target->samples = samples;
+  const VkDeviceSize texels = VkDeviceSize{width} * height;
+  if (!MakeImage(format, aspect, width, height, usage, &target->image,
+                 &target->view, error, samples)) {
+    return false;
+  }
+  return samples != VK_SAMPLE_COUNT_1_BIT ||
+         MakeBuffer(texels * components * sizeof(float),
+                    VK_BUFFER_USAGE_TRANSFER_DST_BIT, &target->readback,
+                    &target->readback_memory, error);
+}
+
 bool LavapipeRenderer::State::MakeModule(const SpirvCode& code,
                                          VkShaderModule* module,
                                          std::string* error) {
@@ -373,6 +393,134 @@ bool LavapipeRenderer::State::Upload(VkDeviceMemory memory, const void* data,
   std::memset(mapped, 0, capacity);
   if (size != 0) std::memcpy(mapped, data, size);
   vkUnmapMemory(device, memory);
+  return true;
+}
+
+bool LavapipeRenderer::State::MakeDescriptorSets(
+    const std::vector<VkDescriptorPoolSize>& sizes,
+    const std::vector<VkDescriptorSetLayout>& layouts,
+    std::vector<VkDescriptorSet>* sets, std::string* error) {
+  VkDescriptorPoolCreateInfo pool_info{};
+  pool_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+  pool_info.maxSets = static_cast<std::uint32_t>(layouts.size());
+  pool_info.poolSizeCount = static_cast<std::uint32_t>(sizes.size());
+  pool_info.pPoolSizes = sizes.data();
+  VkDescriptorPool pool = VK_NULL_HANDLE;
+  SCENE_VK(vkCreateDescriptorPool(device, &pool_info, nullptr, &pool));
+  pools.push_back(pool);
+  sets->resize(layouts.size());
+  VkDescriptorSetAllocateInfo set_info{};
+  set_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+  set_info.descriptorPool = pool;
+  set_info.descriptorSetCount = static_cast<std::uint32_t>(sets->size());
+  set_info.pSetLayouts = layouts.data();
+  SCENE_VK(vkAllocateDescriptorSets(device, &set_info, sets->data()));
+  return true;
+}
+
+bool LavapipeRenderer::State::ReadFloats(VkDeviceMemory memory,
+                                         std::size_t count,
+                                         std::vector<float>* floats,
+                                         std::string* error) {
+  void* mapped = nullptr;
+  SCENE_VK(vkMapMemory(device, memory, 0, VK_WHOLE_SIZE, 0, &mapped));
+  floats->resize(count);
+  std::memcpy(floats->data(), mapped, count * sizeof(float));
+  vkUnmapMemory(device, memory);
+  return true;
+}
+
+bool LavapipeRenderer::State::MakeQuadPipeline(const QuadPipelineSetup& setup,
+                                               VkPipeline* pipeline,
+                                               std::string* error) {
+  if (setup.blends.size() != setup.colour_formats.size()) {
+    *error = "a quad pipeline of " +
+             std::to_string(setup.colour_formats.size()) +
+             " colour formats and " + std::to_string(setup.blends.size()) +
+             " blend states";
+    return false;
+  }
+  VkPipelineShaderStageCreateInfo stages[2] = {
+      vkinit::ShaderStage(VK_SHADER_STAGE_VERTEX_BIT, setup.vertex),
+      vkinit::ShaderStage(VK_SHADER_STAGE_FRAGMENT_BIT, setup.pixel)};
+  stages[1].pSpecializationInfo = setup.pixel_specialization;
+  VkPipelineVertexInputStateCreateInfo vertex_input{};
+  vertex_input.sType =
+      VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
+  const VkPipelineInputAssemblyStateCreateInfo assembly =
+      vkinit::StripAssembly();
+  const VkPipelineViewportStateCreateInfo viewport =
+      vkinit::DynamicViewportState();
+  const VkPipelineRasterizationStateCreateInfo raster =
+      vkinit::FillRasterization();
+  VkPipelineMultisampleStateCreateInfo multisample = vkinit::SingleSample();
+  multisample.rasterizationSamples = setup.samples;
+  const VkPipelineColorBlendStateCreateInfo blend = vkinit::BlendState(
+      static_cast<std::uint32_t>(setup.blends.size()), setup.blends.data());
+  const bool has_depth = setup.depth_format != VK_FORMAT_UNDEFINED;
+  const VkPipelineDepthStencilStateCreateInfo depth =
+      vkinit::DepthState(has_depth, setup.depth_compare);
+  const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT,
+                                            VK_DYNAMIC_STATE_SCISSOR};
+  const VkPipelineDynamicStateCreateInfo dynamic =
+      vkinit::DynamicStates(2, dynamic_states);
+  VkPipelineRenderingCreateInfo rendering{};
+  rendering.sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO;
+  rendering.colorAttachmentCount =
+      static_cast<std::uint32_t>(setup.colour_formats.size());
+  rendering.pColorAttachmentFormats = setup.colour_formats.data();
+  rendering.depthAttachmentFormat = setup.depth_format;
+  VkGraphicsPipelineCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
+  info.pNext = &rendering;
+  info.stageCount = 2;
+  info.pStages = stages;
+  info.pVertexInputState = &vertex_input;
+  info.pInputAssemblyState = &assembly;
+  info.pViewportState = &viewport;
+  info.pRasterizationState = &raster;
+  info.pMultisampleState = &multisample;
+  info.pDepthStencilState = &depth;
+  info.pColorBlendState = &blend;
+  info.pDynamicState = &dynamic;
+  info.layout = setup.layout;
+  SCENE_VK(vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr,
+                                     pipeline));
+  pipelines.push_back(*pipeline);
+  return true;
+}
+
+bool LavapipeRenderer::State::BeginCommands(VkCommandBuffer* commands,
+                                            std::string* error) {
+  VkCommandPoolCreateInfo pool_info{};
+  pool_info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+  pool_info.queueFamilyIndex = queue_family;
+  SCENE_VK(vkCreateCommandPool(device, &pool_info, nullptr, &command_pool));
+  VkCommandBufferAllocateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+  info.commandPool = command_pool;
+  info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+  info.commandBufferCount = 1;
+  SCENE_VK(vkAllocateCommandBuffers(device, &info, commands));
+  VkCommandBufferBeginInfo begin{};
+  begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  SCENE_VK(vkBeginCommandBuffer(*commands, &begin));
+  return true;
+}
+
+bool LavapipeRenderer::State::EndAndSubmit(VkCommandBuffer commands,
+                                           std::string* error) {
+  SCENE_VK(vkEndCommandBuffer(commands));
+  VkFenceCreateInfo fence_info{};
+  fence_info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+  SCENE_VK(vkCreateFence(device, &fence_info, nullptr, &fence));
+  VkSubmitInfo submit{};
+  submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+  submit.commandBufferCount = 1;
+  submit.pCommandBuffers = &commands;
+  SCENE_VK(vkQueueSubmit(queue, 1, &submit, fence));
+  SCENE_VK(vkWaitForFences(device, 1, &fence, VK_TRUE, UINT64_MAX));
   return true;
 }
 

@@ -51,32 +51,18 @@ VkCompareOp ToVkCompare(DepthCompare compare) {
   return VK_COMPARE_OP_ALWAYS;
 }
 
-// An image drawn into and copied out, with the buffer it is copied to.
-struct Target {
-  VkImage image = VK_NULL_HANDLE;
-  VkImageView view = VK_NULL_HANDLE;
-  VkFormat format = VK_FORMAT_UNDEFINED;
-  VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
-  std::uint32_t components = 0;  // floats per texel
-  VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
-  VkBuffer readback = VK_NULL_HANDLE;  // VK_NULL_HANDLE when multisampled
-  VkDeviceMemory readback_memory = VK_NULL_HANDLE;
-};
-
 // The objects of one pass.
 struct Pass {
   const RenderPassSetup* setup = nullptr;
-  VkBuffer emitter_buffer = VK_NULL_HANDLE;
+  EmitterSet emitter;
   VkBuffer scene_buffer = VK_NULL_HANDLE;
-  VkImage texture = VK_NULL_HANDLE;
-  VkImageView texture_view = VK_NULL_HANDLE;
   // The setup's sampled texture, and the buffer its texels are copied from;
   // VK_NULL_HANDLE without one.
   VkImage sampled = VK_NULL_HANDLE;
   VkImageView sampled_view = VK_NULL_HANDLE;
   VkBuffer sampled_texels = VK_NULL_HANDLE;
-  std::vector<Target> targets;
-  Target depth;  // image VK_NULL_HANDLE without a depth target
+  std::vector<RenderTarget> targets;
+  RenderTarget depth;  // image VK_NULL_HANDLE without a depth target
   std::vector<VkDescriptorSetLayout> set_layouts;  // sets 0 to 4
   std::vector<VkDescriptorSet> sets;
   VkPipelineLayout layout = VK_NULL_HANDLE;
@@ -87,23 +73,10 @@ struct Pass {
 using SetBindings = std::vector<std::vector<VkDescriptorSetLayoutBinding>>;
 SetBindings PassBindings() {
   SetBindings sets(kSceneResolutionRegisterSpace + 1);
-  sets[0] = {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
-             vkinit::FragmentBinding(kTextureBinding,
-                                     VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
+  sets[0] = EmitterSetBindings();
   sets[kSceneResolutionRegisterSpace] = {vkinit::FragmentBinding(
       kSceneResolutionRegister, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER)};
   return sets;
-}
-
-void Transition(VkCommandBuffer commands, VkImage image,
-                VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
-                VkAccessFlags src_access, VkAccessFlags dst_access,
-                VkPipelineStageFlags src_stage,
-                VkPipelineStageFlags dst_stage) {
-  const VkImageMemoryBarrier barrier =
-      vkinit::ImageBarrier(image, aspect, from, to, src_access, dst_access);
-  vkCmdPipelineBarrier(commands, src_stage, dst_stage, 0, 0, nullptr, 0,
-                       nullptr, 1, &barrier);
 }
 
 // The emitter's constants and SrSceneResolution, each in a uniform buffer
@@ -115,7 +88,7 @@ bool CreateUniforms(State& s, Pass& pass, std::string* error) {
   VkDeviceMemory emitter_memory = VK_NULL_HANDLE;
   VkDeviceMemory scene_memory = VK_NULL_HANDLE;
   return s.MakeBuffer(emitter_size, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                      &pass.emitter_buffer, &emitter_memory, error) &&
+                      &pass.emitter.constants, &emitter_memory, error) &&
          s.MakeBuffer(sizeof(SceneResolutionConstants),
                       VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, &pass.scene_buffer,
                       &scene_memory, error) &&
@@ -173,25 +146,6 @@ bool CreateSampledTexture(State& s, Pass& pass, std::string* error) {
          s.Upload(memory, texture.texels.data(), bytes, bytes, error);
 }
 
-bool CreateTarget(State& s, const RenderPassSetup& setup, VkFormat format,
-                  VkImageAspectFlags aspect, VkImageUsageFlags usage,
-                  std::uint32_t components, Target* target, std::string* error,
-                  VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT) {
-  target->format = format;
-  target->aspect = aspect;
-  target->components = components;
-  target->samples = samples;
-  const VkDeviceSize texels = VkDeviceSize{setup.width} * setup.height;
-  if (!s.MakeImage(format, aspect, setup.width, setup.height, usage,
-                   &target->image, &target->view, error, samples)) {
-    return false;
-  }
-  return samples != VK_SAMPLE_COUNT_1_BIT ||
-         s.MakeBuffer(texels * components * sizeof(float),
-                      VK_BUFFER_USAGE_TRANSFER_DST_BIT, &target->readback,
-                      &target->readback_memory, error);
-}
-
 // The texture the emitter's helper asks for its size, the sampled texture,
 // the colour targets and the depth target.
 bool CreateImages(State& s, Pass& pass, std::string* error) {
@@ -199,7 +153,7 @@ bool CreateImages(State& s, Pass& pass, std::string* error) {
   if (!s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT,
                    setup.texture_width, setup.texture_height,
                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                   &pass.texture, &pass.texture_view, error)) {
+                   &pass.emitter.texture, &pass.emitter.texture_view, error)) {
     return false;
   }
   if (setup.sampled_texture.has_value() &&
@@ -208,21 +162,20 @@ bool CreateImages(State& s, Pass& pass, std::string* error) {
   }
   pass.targets.resize(setup.targets.size());
   for (std::size_t i = 0; i < setup.targets.size(); ++i) {
-    if (!CreateTarget(s, setup, ToVkFormat(setup.targets[i]),
-                      VK_IMAGE_ASPECT_COLOR_BIT,
+    if (!s.MakeTarget(ToVkFormat(setup.targets[i]), VK_IMAGE_ASPECT_COLOR_BIT,
                       VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
                           VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                           VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                      Components(setup.targets[i]), &pass.targets[i], error,
-                      setup.samples)) {
+                      Components(setup.targets[i]), setup.width, setup.height,
+                      &pass.targets[i], error, setup.samples)) {
       return false;
     }
   }
   return !setup.depth.has_value() ||
-         CreateTarget(s, setup, kDepthFormat, VK_IMAGE_ASPECT_DEPTH_BIT,
+         s.MakeTarget(kDepthFormat, VK_IMAGE_ASPECT_DEPTH_BIT,
                       VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT |
                           VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
-                      1, &pass.depth, error);
+                      1, setup.width, setup.height, &pass.depth, error);
 }
 
 // Descriptor set layouts 0 to 4: the pass's bindings, and the sampled
@@ -248,37 +201,19 @@ bool CreateSetLayouts(State& s, Pass& pass, std::string* error) {
 // A pool for this pass's sets, the sets, and what they point at.
 bool CreateDescriptorSets(State& s, Pass& pass, std::string* error) {
   const std::optional<SampledTexture>& sampled = pass.setup->sampled_texture;
-  const VkDescriptorPoolSize pool_sizes[2] = {
+  const std::vector<VkDescriptorPoolSize> pool_sizes = {
       {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 2},
       {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, sampled.has_value() ? 2u : 1u}};
-  VkDescriptorPoolCreateInfo pool_info{};
-  pool_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
-  pool_info.maxSets = static_cast<std::uint32_t>(pass.set_layouts.size());
-  pool_info.poolSizeCount = 2;
-  pool_info.pPoolSizes = pool_sizes;
-  VkDescriptorPool pool = VK_NULL_HANDLE;
-  SCENE_VK(vkCreateDescriptorPool(s.device, &pool_info, nullptr, &pool));
-  s.pools.push_back(pool);
-  pass.sets.resize(pass.set_layouts.size());
-  VkDescriptorSetAllocateInfo set_info{};
-  set_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-  set_info.descriptorPool = pool;
-  set_info.descriptorSetCount = static_cast<std::uint32_t>(pass.sets.size());
-  set_info.pSetLayouts = pass.set_layouts.data();
-  SCENE_VK(vkAllocateDescriptorSets(s.device, &set_info, pass.sets.data()));
+  if (!s.MakeDescriptorSets(pool_sizes, pass.set_layouts, &pass.sets, error)) {
+    return false;
+  }
 
-  const VkDescriptorBufferInfo emitter = {pass.emitter_buffer, 0,
-                                          VK_WHOLE_SIZE};
   const VkDescriptorBufferInfo scene = {pass.scene_buffer, 0, VK_WHOLE_SIZE};
-  const VkDescriptorImageInfo texture = {
-      VK_NULL_HANDLE, pass.texture_view,
-      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
   const VkDescriptorImageInfo sampled_image = {
       VK_NULL_HANDLE, pass.sampled_view,
       VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  WriteEmitterSet(s.device, pass.sets[0], pass.emitter);
   std::vector<VkWriteDescriptorSet> writes = {
-      vkinit::BufferWrite(pass.sets[0], 0, &emitter),
-      vkinit::SampledImageWrite(pass.sets[0], kTextureBinding, &texture),
       vkinit::BufferWrite(pass.sets[kSceneResolutionRegisterSpace],
                           kSceneResolutionRegister, &scene)};
   if (sampled.has_value()) {
@@ -304,68 +239,26 @@ bool CreatePipelineLayout(State& s, Pass& pass, std::string* error) {
   return true;
 }
 
-// A four-vertex strip, additive blending into every colour target, the
-// depth test when there is a depth target; viewport and scissor per draw.
+// Additive blending into every colour target, the depth test when there
+// is a depth target; viewport and scissor per draw.
 bool CreatePipeline(State& s, Pass& pass, std::string* error) {
   const RenderPassSetup& setup = *pass.setup;
-  VkShaderModule vertex = VK_NULL_HANDLE;
-  VkShaderModule pixel = VK_NULL_HANDLE;
-  if (!s.MakeModule(*setup.vertex_shader, &vertex, error) ||
-      !s.MakeModule(*setup.pixel_shader, &pixel, error)) {
+  QuadPipelineSetup pipeline;
+  if (!s.MakeModule(*setup.vertex_shader, &pipeline.vertex, error) ||
+      !s.MakeModule(*setup.pixel_shader, &pipeline.pixel, error)) {
     return false;
   }
-  const VkPipelineShaderStageCreateInfo stages[2] = {
-      vkinit::ShaderStage(VK_SHADER_STAGE_VERTEX_BIT, vertex),
-      vkinit::ShaderStage(VK_SHADER_STAGE_FRAGMENT_BIT, pixel)};
-  VkPipelineVertexInputStateCreateInfo vertex_input{};
-  vertex_input.sType =
-      VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
-  const VkPipelineInputAssemblyStateCreateInfo assembly =
-      vkinit::StripAssembly();
-  const VkPipelineViewportStateCreateInfo viewport =
-      vkinit::DynamicViewportState();
-  const VkPipelineRasterizationStateCreateInfo raster =
-      vkinit::FillRasterization();
-  VkPipelineMultisampleStateCreateInfo multisample = vkinit::SingleSample();
-  multisample.rasterizationSamples = setup.samples;
-  const std::vector<VkPipelineColorBlendAttachmentState> blends(
-      pass.targets.size(), vkinit::AdditiveBlend());
-  const VkPipelineColorBlendStateCreateInfo blend = vkinit::BlendState(
-      static_cast<std::uint32_t>(blends.size()), blends.data());
-  const bool has_depth = setup.depth.has_value();
-  const VkPipelineDepthStencilStateCreateInfo depth = vkinit::DepthState(
-      has_depth,
-      has_depth ? ToVkCompare(setup.depth->compare) : VK_COMPARE_OP_ALWAYS);
-  const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT,
-                                            VK_DYNAMIC_STATE_SCISSOR};
-  const VkPipelineDynamicStateCreateInfo dynamic =
-      vkinit::DynamicStates(2, dynamic_states);
-  std::vector<VkFormat> formats;
-  for (const Target& target : pass.targets) formats.push_back(target.format);
-  VkPipelineRenderingCreateInfo rendering{};
-  rendering.sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO;
-  rendering.colorAttachmentCount = static_cast<std::uint32_t>(formats.size());
-  rendering.pColorAttachmentFormats = formats.data();
-  rendering.depthAttachmentFormat =
-      has_depth ? kDepthFormat : VK_FORMAT_UNDEFINED;
-  VkGraphicsPipelineCreateInfo info{};
-  info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
-  info.pNext = &rendering;
-  info.stageCount = 2;
-  info.pStages = stages;
-  info.pVertexInputState = &vertex_input;
-  info.pInputAssemblyState = &assembly;
-  info.pViewportState = &viewport;
-  info.pRasterizationState = &raster;
-  info.pMultisampleState = &multisample;
-  info.pDepthStencilState = &depth;
-  info.pColorBlendState = &blend;
-  info.pDynamicState = &dynamic;
-  info.layout = pass.layout;
-  SCENE_VK(vkCreateGraphicsPipelines(s.device, VK_NULL_HANDLE, 1, &info,
-                                     nullptr, &pass.pipeline));
-  s.pipelines.push_back(pass.pipeline);
-  return true;
+  pipeline.layout = pass.layout;
+  for (const RenderTarget& target : pass.targets) {
+    pipeline.colour_formats.push_back(target.format);
+    pipeline.blends.push_back(vkinit::AdditiveBlend());
+  }
+  if (setup.depth.has_value()) {
+    pipeline.depth_format = kDepthFormat;
+    pipeline.depth_compare = ToVkCompare(setup.depth->compare);
+  }
+  pipeline.samples = setup.samples;
+  return s.MakeQuadPipeline(pipeline, &pass.pipeline, error);
 }
 
 // A multisampled pass without a depth target, clears of targets it has.
@@ -396,102 +289,45 @@ bool CreatePass(State& s, const RenderPassSetup& setup, Pass* pass,
          CreatePipeline(s, *pass, error);
 }
 
-bool BeginCommands(State& s, VkCommandBuffer* commands, std::string* error) {
-  VkCommandPoolCreateInfo pool_info{};
-  pool_info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
-  pool_info.queueFamilyIndex = s.queue_family;
-  SCENE_VK(vkCreateCommandPool(s.device, &pool_info, nullptr, &s.command_pool));
-  VkCommandBufferAllocateInfo info{};
-  info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-  info.commandPool = s.command_pool;
-  info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-  info.commandBufferCount = 1;
-  SCENE_VK(vkAllocateCommandBuffers(s.device, &info, commands));
-  VkCommandBufferBeginInfo begin{};
-  begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  SCENE_VK(vkBeginCommandBuffer(*commands, &begin));
-  return true;
-}
-
 // The texture cleared to zero and made readable by the pixel shader.
 void RecordTextureClear(VkCommandBuffer commands, const Pass& pass) {
-  Transition(commands, pass.texture, VK_IMAGE_ASPECT_COLOR_BIT,
-             VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-             VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-             VK_PIPELINE_STAGE_TRANSFER_BIT);
+  RecordTransition(
+      commands, pass.emitter.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+      VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+      VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+      VK_PIPELINE_STAGE_TRANSFER_BIT);
   const VkClearColorValue black{};
   const VkImageSubresourceRange whole =
       vkinit::WholeImage(VK_IMAGE_ASPECT_COLOR_BIT);
-  vkCmdClearColorImage(commands, pass.texture,
+  vkCmdClearColorImage(commands, pass.emitter.texture,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1, &whole);
-  Transition(commands, pass.texture, VK_IMAGE_ASPECT_COLOR_BIT,
-             VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-             VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-             VK_PIPELINE_STAGE_TRANSFER_BIT,
-             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  RecordTransition(commands, pass.emitter.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 }
 
 // The sampled texture's texels copied in and made readable by the pixel
 // shader.
 void RecordSampledTextureUpload(VkCommandBuffer commands, const Pass& pass) {
-  Transition(commands, pass.sampled, VK_IMAGE_ASPECT_COLOR_BIT,
-             VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-             VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-             VK_PIPELINE_STAGE_TRANSFER_BIT);
+  RecordTransition(
+      commands, pass.sampled, VK_IMAGE_ASPECT_COLOR_BIT,
+      VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+      VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+      VK_PIPELINE_STAGE_TRANSFER_BIT);
   const SampledTexture& texture = *pass.setup->sampled_texture;
   const VkBufferImageCopy upload = vkinit::WholeImageCopy(
       VK_IMAGE_ASPECT_COLOR_BIT, texture.width, texture.height);
   vkCmdCopyBufferToImage(commands, pass.sampled_texels, pass.sampled,
                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &upload);
-  Transition(commands, pass.sampled, VK_IMAGE_ASPECT_COLOR_BIT,
-             VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-             VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
-             VK_PIPELINE_STAGE_TRANSFER_BIT,
-             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-}
-
-// Begins rendering into every target of the pass, each cleared.
-void RecordBeginRendering(VkCommandBuffer commands, const Pass& pass) {
-  const RenderPassSetup& setup = *pass.setup;
-  std::vector<VkRenderingAttachmentInfo> attachments;
-  VkClearValue black{};
-  for (const Target& target : pass.targets) {
-    Transition(commands, target.image, target.aspect, VK_IMAGE_LAYOUT_UNDEFINED,
-               VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
-               VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-               VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-               VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-    attachments.push_back(vkinit::ClearedAttachment(
-        target.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, black));
-  }
-  VkRenderingInfo rendering{};
-  rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
-  rendering.renderArea = {{0, 0}, {setup.width, setup.height}};
-  rendering.layerCount = 1;
-  rendering.colorAttachmentCount =
-      static_cast<std::uint32_t>(attachments.size());
-  rendering.pColorAttachments = attachments.data();
-  VkRenderingAttachmentInfo depth{};
-  if (pass.depth.image != VK_NULL_HANDLE) {
-    Transition(commands, pass.depth.image, pass.depth.aspect,
-               VK_IMAGE_LAYOUT_UNDEFINED,
-               VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0,
-               VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
-                   VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-               VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-               VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
-                   VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
-    VkClearValue clear{};
-    clear.depthStencil = {setup.depth->clear, 0};
-    depth = vkinit::ClearedAttachment(
-        pass.depth.view, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
-        clear);
-    rendering.pDepthAttachment = &depth;
-  }
-  vkCmdBeginRendering(commands, &rendering);
+  RecordTransition(commands, pass.sampled, VK_IMAGE_ASPECT_COLOR_BIT,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+                   VK_PIPELINE_STAGE_TRANSFER_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 }
 
 // Every quad through its viewport and scissor; then each target made
@@ -501,7 +337,10 @@ void RecordPass(VkCommandBuffer commands, const Pass& pass) {
   if (pass.sampled != VK_NULL_HANDLE) {
     RecordSampledTextureUpload(commands, pass);
   }
-  RecordBeginRendering(commands, pass);
+  RecordBeginRendering(
+      commands, pass.setup->width, pass.setup->height, pass.targets,
+      pass.depth.image != VK_NULL_HANDLE ? &pass.depth : nullptr,
+      pass.setup->depth ? pass.setup->depth->clear : 0.0f);
   vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pass.pipeline);
   vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS,
                           pass.layout, 0,
@@ -528,32 +367,16 @@ void RecordPass(VkCommandBuffer commands, const Pass& pass) {
                           static_cast<std::uint32_t>(clear.rects.size()),
                           clear.rects.data());
   }
-  vkCmdEndRendering(commands);
-  for (const Target& target : pass.targets) {
-    Transition(commands, target.image, target.aspect,
-               VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-               VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-               VK_ACCESS_TRANSFER_READ_BIT,
-               VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-               VK_PIPELINE_STAGE_TRANSFER_BIT);
-  }
-  if (pass.depth.image != VK_NULL_HANDLE) {
-    Transition(commands, pass.depth.image, pass.depth.aspect,
-               VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
-               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-               VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-               VK_ACCESS_TRANSFER_READ_BIT,
-               VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
-               VK_PIPELINE_STAGE_TRANSFER_BIT);
-  }
+  RecordEndRendering(
+      commands, pass.targets,
+      pass.depth.image != VK_NULL_HANDLE ? &pass.depth : nullptr);
 }
 
 // The source and destination of a copy or blit, or false when it names a
 // missing pass or target, one image twice, or two formats.
 template <typename Transfer>
 bool ResolveTransfer(const std::vector<Pass>& passes, const Transfer& transfer,
-                     const Target** source, const Target** dest,
+                     const RenderTarget** source, const RenderTarget** dest,
                      std::string* error) {
   if (transfer.source_pass >= passes.size() ||
       transfer.dest_pass >= passes.size() ||
@@ -581,23 +404,23 @@ bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
                      const std::vector<TargetResolve>& resolves,
                      const std::vector<TargetCopy>& copies,
                      const std::vector<TargetBlit>& blits, std::string* error) {
-  const auto around = [commands](const Target& dest, auto record) {
-    Transition(commands, dest.image, dest.aspect,
-               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-               VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT,
-               VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
-               VK_PIPELINE_STAGE_TRANSFER_BIT);
+  const auto around = [commands](const RenderTarget& dest, auto record) {
+    RecordTransition(
+        commands, dest.image, dest.aspect, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+        VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT,
+        VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+        VK_PIPELINE_STAGE_TRANSFER_BIT);
     record();
-    Transition(commands, dest.image, dest.aspect,
-               VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-               VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-               VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
-               VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    RecordTransition(
+        commands, dest.image, dest.aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+        VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+        VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+        VK_PIPELINE_STAGE_TRANSFER_BIT);
   };
   for (const TargetResolve& resolve : resolves) {
-    const Target* source = nullptr;
-    const Target* dest = nullptr;
+    const RenderTarget* source = nullptr;
+    const RenderTarget* dest = nullptr;
     if (!ResolveTransfer(passes, resolve, &source, &dest, error)) return false;
     if (source->samples == VK_SAMPLE_COUNT_1_BIT ||
         dest->samples != VK_SAMPLE_COUNT_1_BIT) {
@@ -613,8 +436,8 @@ bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
     });
   }
   for (const TargetCopy& copy : copies) {
-    const Target* source = nullptr;
-    const Target* dest = nullptr;
+    const RenderTarget* source = nullptr;
+    const RenderTarget* dest = nullptr;
     if (!ResolveTransfer(passes, copy, &source, &dest, error)) return false;
     around(*dest, [&] {
       vkCmdCopyImage(commands, source->image,
@@ -623,8 +446,8 @@ bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
     });
   }
   for (const TargetBlit& blit : blits) {
-    const Target* source = nullptr;
-    const Target* dest = nullptr;
+    const RenderTarget* source = nullptr;
+    const RenderTarget* dest = nullptr;
     if (!ResolveTransfer(passes, blit, &source, &dest, error)) return false;
     around(*dest, [&] {
       vkCmdBlitImage(commands, source->image,
@@ -639,48 +462,15 @@ bool RecordTransfers(VkCommandBuffer commands, const std::vector<Pass>& passes,
 // Every target of every pass into its buffer, visible to the host.
 void RecordReadback(VkCommandBuffer commands, const std::vector<Pass>& passes) {
   for (const Pass& pass : passes) {
-    std::vector<const Target*> targets;
-    for (const Target& target : pass.targets) targets.push_back(&target);
+    std::vector<const RenderTarget*> targets;
+    for (const RenderTarget& target : pass.targets) targets.push_back(&target);
     if (pass.depth.image != VK_NULL_HANDLE) targets.push_back(&pass.depth);
-    for (const Target* target : targets) {
-      if (target->readback == VK_NULL_HANDLE) continue;
-      const VkBufferImageCopy region = vkinit::WholeImageCopy(
-          target->aspect, pass.setup->width, pass.setup->height);
-      vkCmdCopyImageToBuffer(commands, target->image,
-                             VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                             target->readback, 1, &region);
+    for (const RenderTarget* target : targets) {
+      RecordTargetReadback(commands, *target, pass.setup->width,
+                           pass.setup->height);
     }
   }
-  const VkMemoryBarrier host_read = vkinit::MemoryBarrier(
-      VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_HOST_READ_BIT);
-  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                       VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &host_read, 0, nullptr,
-                       0, nullptr);
-}
-
-bool Submit(State& s, VkCommandBuffer commands, std::string* error) {
-  VkFenceCreateInfo fence_info{};
-  fence_info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-  SCENE_VK(vkCreateFence(s.device, &fence_info, nullptr, &s.fence));
-  VkSubmitInfo submit{};
-  submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-  submit.commandBufferCount = 1;
-  submit.pCommandBuffers = &commands;
-  SCENE_VK(vkQueueSubmit(s.queue, 1, &submit, s.fence));
-  SCENE_VK(vkWaitForFences(s.device, 1, &s.fence, VK_TRUE, UINT64_MAX));
-  return true;
-}
-
-bool ReadTarget(State& s, const Target& target, std::size_t texels,
-                TargetPixels* pixels, std::string* error) {
-  const std::size_t count = texels * target.components;
-  void* mapped = nullptr;
-  SCENE_VK(vkMapMemory(s.device, target.readback_memory, 0, VK_WHOLE_SIZE, 0,
-                       &mapped));
-  pixels->resize(count);
-  std::memcpy(pixels->data(), mapped, count * sizeof(float));
-  vkUnmapMemory(s.device, target.readback_memory);
-  return true;
+  RecordHostReadBarrier(commands);
 }
 
 bool ReadBack(State& s, const std::vector<Pass>& passes,
@@ -694,12 +484,15 @@ bool ReadBack(State& s, const std::vector<Pass>& passes,
     out.targets.resize(pass.targets.size());
     for (std::size_t i = 0; i < pass.targets.size(); ++i) {
       if (pass.targets[i].readback == VK_NULL_HANDLE) continue;
-      if (!ReadTarget(s, pass.targets[i], texels, &out.targets[i], error)) {
+      if (!s.ReadFloats(pass.targets[i].readback_memory,
+                        texels * pass.targets[i].components, &out.targets[i],
+                        error)) {
         return false;
       }
     }
     if (pass.depth.image != VK_NULL_HANDLE &&
-        !ReadTarget(s, pass.depth, texels, &out.depth, error)) {
+        !s.ReadFloats(pass.depth.readback_memory,
+                      texels * pass.depth.components, &out.depth, error)) {
       return false;
     }
   }
@@ -707,6 +500,119 @@ bool ReadBack(State& s, const std::vector<Pass>& passes,
 }
 
 }  // namespace
+
+std::vector<VkDescriptorSetLayoutBinding> EmitterSetBindings() {
+  return {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
+          vkinit::FragmentBinding(kTextureBinding,
+                                  VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)};
+}
+
+void WriteEmitterSet(VkDevice device, VkDescriptorSet set,
+                     const EmitterSet& emitter) {
+  const VkDescriptorBufferInfo constants = {emitter.constants, 0,
+                                            VK_WHOLE_SIZE};
+  const VkDescriptorImageInfo texture = {
+      VK_NULL_HANDLE, emitter.texture_view,
+      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+  const VkWriteDescriptorSet writes[2] = {
+      vkinit::BufferWrite(set, 0, &constants),
+      vkinit::SampledImageWrite(set, kTextureBinding, &texture)};
+  vkUpdateDescriptorSets(device, 2, writes, 0, nullptr);
+}
+
+void RecordTransition(VkCommandBuffer commands, VkImage image,
+                      VkImageAspectFlags aspect, VkImageLayout from,
+                      VkImageLayout to, VkAccessFlags src_access,
+                      VkAccessFlags dst_access, VkPipelineStageFlags src_stage,
+                      VkPipelineStageFlags dst_stage) {
+  const VkImageMemoryBarrier barrier =
+      vkinit::ImageBarrier(image, aspect, from, to, src_access, dst_access);
+  vkCmdPipelineBarrier(commands, src_stage, dst_stage, 0, 0, nullptr, 0,
+                       nullptr, 1, &barrier);
+}
+
+void RecordBeginRendering(VkCommandBuffer commands, std::uint32_t width,
+                          std::uint32_t height,
+                          const std::vector<RenderTarget>& colour,
+                          const RenderTarget* depth, float depth_clear) {
+  std::vector<VkRenderingAttachmentInfo> attachments;
+  VkClearValue black{};
+  for (const RenderTarget& target : colour) {
+    RecordTransition(
+        commands, target.image, target.aspect, VK_IMAGE_LAYOUT_UNDEFINED,
+        VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+        VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    attachments.push_back(vkinit::ClearedAttachment(
+        target.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, black));
+  }
+  VkRenderingInfo rendering{};
+  rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+  rendering.renderArea = {{0, 0}, {width, height}};
+  rendering.layerCount = 1;
+  rendering.colorAttachmentCount =
+      static_cast<std::uint32_t>(attachments.size());
+  rendering.pColorAttachments = attachments.data();
+  VkRenderingAttachmentInfo depth_attachment{};
+  if (depth != nullptr) {
+    RecordTransition(commands, depth->image, depth->aspect,
+                     VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0,
+                     VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
+                         VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                     VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                     VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                         VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
+    VkClearValue clear{};
+    clear.depthStencil = {depth_clear, 0};
+    depth_attachment = vkinit::ClearedAttachment(
+        depth->view, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, clear);
+    rendering.pDepthAttachment = &depth_attachment;
+  }
+  vkCmdBeginRendering(commands, &rendering);
+}
+
+void RecordEndRendering(VkCommandBuffer commands,
+                        const std::vector<RenderTarget>& colour,
+                        const RenderTarget* depth) {
+  vkCmdEndRendering(commands);
+  for (const RenderTarget& target : colour) {
+    RecordTransition(commands, target.image, target.aspect,
+                     VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                     VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                     VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                     VK_ACCESS_TRANSFER_READ_BIT,
+                     VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT);
+  }
+  if (depth != nullptr) {
+    RecordTransition(commands, depth->image, depth->aspect,
+                     VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
+                     VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                     VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                     VK_ACCESS_TRANSFER_READ_BIT,
+                     VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT);
+  }
+}
+
+void RecordTargetReadback(VkCommandBuffer commands, const RenderTarget& target,
+                          std::uint32_t width, std::uint32_t height) {
+  if (target.readback == VK_NULL_HANDLE) return;
+  const VkBufferImageCopy region =
+      vkinit::WholeImageCopy(target.aspect, width, height);
+  vkCmdCopyImageToBuffer(commands, target.image,
+                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target.readback,
+                         1, &region);
+}
+
+void RecordHostReadBarrier(VkCommandBuffer commands) {
+  const VkMemoryBarrier host_read = vkinit::MemoryBarrier(
+      VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_HOST_READ_BIT);
+  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                       VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &host_read, 0, nullptr,
+                       0, nullptr);
+}
 
 bool ReadSpirvFile(const std::string& path, SpirvCode* code,
                    std::string* error) {
@@ -754,14 +660,13 @@ bool LavapipeRenderer::RenderFrame(const std::vector<RenderPassSetup>& setups,
     if (!CreatePass(s, setups[i], &passes[i], error)) return false;
   }
   VkCommandBuffer commands = VK_NULL_HANDLE;
-  if (!BeginCommands(s, &commands, error)) return false;
+  if (!s.BeginCommands(&commands, error)) return false;
   for (const Pass& pass : passes) RecordPass(commands, pass);
   if (!RecordTransfers(commands, passes, resolves, copies, blits, error)) {
     return false;
   }
   RecordReadback(commands, passes);
-  SCENE_VK(vkEndCommandBuffer(commands));
-  return Submit(s, commands, error) && ReadBack(s, passes, pixels, error);
+  return s.EndAndSubmit(commands, error) && ReadBack(s, passes, pixels, error);
 }
 
 }  // namespace scene_resolution::gpu

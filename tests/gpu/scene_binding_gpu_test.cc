@@ -29,7 +29,6 @@
 #include "tests/gpu/lavapipe_renderer.h"
 #include "tests/gpu/lavapipe_state.h"
 #include "tests/gpu/scene_float_reference.h"
-#include "tests/gpu/vulkan_init.h"
 
 namespace scene_resolution::gpu {
 namespace {
@@ -37,7 +36,6 @@ namespace {
 namespace ex = binding_vulkan_example;
 using State = LavapipeRenderer::State;
 
-constexpr std::uint32_t kTextureBinding = SCENE_GPU_TEXTURE_BINDING;
 constexpr VkFormat kTargetFormat = VK_FORMAT_R32G32B32A32_SFLOAT;
 constexpr std::uint32_t kSlots = 17;  // descriptor slots, by column % 17
 
@@ -76,10 +74,7 @@ std::optional<SceneResolutionConstants> MakeRecord(const RingFrame& frame,
 
 // What a frame draws into and reads back through.
 struct FrameObjects {
-  VkImage target = VK_NULL_HANDLE;
-  VkImageView view = VK_NULL_HANDLE;
-  VkBuffer readback = VK_NULL_HANDLE;
-  VkDeviceMemory readback_memory = VK_NULL_HANDLE;
+  RenderTarget target;
   VkDescriptorSet scene_set = VK_NULL_HANDLE;
   VkPipeline pipeline = VK_NULL_HANDLE;
 };
@@ -92,22 +87,15 @@ struct Binding {
   ex::SceneConstantsRing ring;
   VkBuffer ring_buffer = VK_NULL_HANDLE;
   VkDeviceMemory ring_memory = VK_NULL_HANDLE;
-  VkBuffer emitter_buffer = VK_NULL_HANDLE;
-  VkImage texture = VK_NULL_HANDLE;
-  VkImageView texture_view = VK_NULL_HANDLE;
+  EmitterSet emitter;
   VkDescriptorSet emitter_set = VK_NULL_HANDLE;
 };
 
-// Set 0 as scene_grid_pass declares it (b0 at binding 0, t0 at the build's
-// texture binding); sets 1 to 3 empty.
+// Set 0 the harness's emitter set, as scene_grid_pass declares it; sets 1
+// to 3 empty.
 bool CreateLayouts(State& s, Binding& b, std::string* error) {
   const std::vector<VkDescriptorSetLayoutBinding> own[ex::kSceneSet] = {
-      {vkinit::FragmentBinding(0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER),
-       vkinit::FragmentBinding(kTextureBinding,
-                               VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)},
-      {},
-      {},
-      {}};
+      EmitterSetBindings(), {}, {}, {}};
   SCENE_VK(ex::CreateSceneSetLayouts(s.device, own,
                                      VK_SHADER_STAGE_FRAGMENT_BIT, b.layouts));
   for (VkDescriptorSetLayout layout : b.layouts)
@@ -162,51 +150,32 @@ bool CreateBuffers(State& s, Binding& b, VkDeviceSize alignment,
   }
   VkDeviceMemory emitter_memory = VK_NULL_HANDLE;
   return s.MakeBuffer(sizeof(emitter), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                      &b.emitter_buffer, &emitter_memory, error) &&
+                      &b.emitter.constants, &emitter_memory, error) &&
          s.Upload(emitter_memory, &emitter, sizeof(emitter), sizeof(emitter),
                   error) &&
          s.MakeImage(VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT, 8, 8,
-                     VK_IMAGE_USAGE_SAMPLED_BIT, &b.texture, &b.texture_view,
-                     error);
+                     VK_IMAGE_USAGE_SAMPLED_BIT, &b.emitter.texture,
+                     &b.emitter.texture_view, error);
 }
 
 // Set 0 once; one set 4 per frame, written by the example for its slot.
 bool CreateSets(State& s, Binding& b, std::vector<FrameObjects>& frames,
                 std::string* error) {
   const std::uint32_t count = static_cast<std::uint32_t>(frames.size());
-  const VkDescriptorPoolSize sizes[2] = {
+  const std::vector<VkDescriptorPoolSize> sizes = {
       {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1 + count},
       {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1}};
-  VkDescriptorPoolCreateInfo pool_info{};
-  pool_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
-  pool_info.maxSets = 1 + count;
-  pool_info.poolSizeCount = 2;
-  pool_info.pPoolSizes = sizes;
-  VkDescriptorPool pool = VK_NULL_HANDLE;
-  SCENE_VK(vkCreateDescriptorPool(s.device, &pool_info, nullptr, &pool));
-  s.pools.push_back(pool);
   std::vector<VkDescriptorSetLayout> layouts(count, b.layouts[ex::kSceneSet]);
   layouts.push_back(b.layouts[0]);
-  std::vector<VkDescriptorSet> sets(layouts.size());
-  VkDescriptorSetAllocateInfo set_info{};
-  set_info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-  set_info.descriptorPool = pool;
-  set_info.descriptorSetCount = static_cast<std::uint32_t>(sets.size());
-  set_info.pSetLayouts = layouts.data();
-  SCENE_VK(vkAllocateDescriptorSets(s.device, &set_info, sets.data()));
+  std::vector<VkDescriptorSet> sets;
+  if (!s.MakeDescriptorSets(sizes, layouts, &sets, error)) return false;
   b.emitter_set = sets.back();
   for (std::uint32_t k = 0; k < count; ++k) {
     frames[k].scene_set = sets[k];
     ex::WriteSceneConstantsDescriptor(s.device, sets[k], b.ring_buffer, b.ring,
                                       k);
   }
-  const VkDescriptorBufferInfo emitter = {b.emitter_buffer, 0, VK_WHOLE_SIZE};
-  const VkDescriptorImageInfo texture = {
-      VK_NULL_HANDLE, b.texture_view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-  const VkWriteDescriptorSet writes[2] = {
-      vkinit::BufferWrite(b.emitter_set, 0, &emitter),
-      vkinit::SampledImageWrite(b.emitter_set, kTextureBinding, &texture)};
-  vkUpdateDescriptorSets(s.device, 2, writes, 0, nullptr);
+  WriteEmitterSet(s.device, b.emitter_set, b.emitter);
   return true;
 }
 
@@ -216,65 +185,18 @@ bool CreatePipeline(State& s, const Binding& b, VkShaderModule vertex,
                     VkShaderModule pixel, std::uint32_t flags,
                     VkPipeline* pipeline, std::string* error) {
   const VkSpecializationInfo specialization = ex::SpecConstantsInfo(flags);
-  VkPipelineShaderStageCreateInfo stages[2] = {
-      vkinit::ShaderStage(VK_SHADER_STAGE_VERTEX_BIT, vertex),
-      vkinit::ShaderStage(VK_SHADER_STAGE_FRAGMENT_BIT, pixel)};
-  stages[1].pSpecializationInfo = &specialization;
-  VkPipelineVertexInputStateCreateInfo vertex_input{};
-  vertex_input.sType =
-      VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
-  const VkPipelineInputAssemblyStateCreateInfo assembly =
-      vkinit::StripAssembly();
-  const VkPipelineViewportStateCreateInfo viewport =
-      vkinit::DynamicViewportState();
-  const VkPipelineRasterizationStateCreateInfo raster =
-      vkinit::FillRasterization();
-  const VkPipelineMultisampleStateCreateInfo multisample =
-      vkinit::SingleSample();
   VkPipelineColorBlendAttachmentState write_all{};
   write_all.colorWriteMask =
       VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
       VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-  const VkPipelineColorBlendStateCreateInfo blend =
-      vkinit::BlendState(1, &write_all);
-  const VkPipelineDepthStencilStateCreateInfo depth =
-      vkinit::DepthState(false, VK_COMPARE_OP_ALWAYS);
-  const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT,
-                                            VK_DYNAMIC_STATE_SCISSOR};
-  const VkPipelineDynamicStateCreateInfo dynamic =
-      vkinit::DynamicStates(2, dynamic_states);
-  VkPipelineRenderingCreateInfo rendering{};
-  rendering.sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO;
-  rendering.colorAttachmentCount = 1;
-  rendering.pColorAttachmentFormats = &kTargetFormat;
-  VkGraphicsPipelineCreateInfo info{};
-  info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
-  info.pNext = &rendering;
-  info.stageCount = 2;
-  info.pStages = stages;
-  info.pVertexInputState = &vertex_input;
-  info.pInputAssemblyState = &assembly;
-  info.pViewportState = &viewport;
-  info.pRasterizationState = &raster;
-  info.pMultisampleState = &multisample;
-  info.pDepthStencilState = &depth;
-  info.pColorBlendState = &blend;
-  info.pDynamicState = &dynamic;
-  info.layout = b.layout;
-  SCENE_VK(vkCreateGraphicsPipelines(s.device, VK_NULL_HANDLE, 1, &info,
-                                     nullptr, pipeline));
-  s.pipelines.push_back(*pipeline);
-  return true;
-}
-
-void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from,
-                VkImageLayout to, VkAccessFlags src_access,
-                VkAccessFlags dst_access, VkPipelineStageFlags src_stage,
-                VkPipelineStageFlags dst_stage) {
-  const VkImageMemoryBarrier barrier = vkinit::ImageBarrier(
-      image, VK_IMAGE_ASPECT_COLOR_BIT, from, to, src_access, dst_access);
-  vkCmdPipelineBarrier(commands, src_stage, dst_stage, 0, 0, nullptr, 0,
-                       nullptr, 1, &barrier);
+  QuadPipelineSetup setup;
+  setup.vertex = vertex;
+  setup.pixel = pixel;
+  setup.pixel_specialization = &specialization;
+  setup.layout = b.layout;
+  setup.colour_formats = {kTargetFormat};
+  setup.blends = {write_all};
+  return s.MakeQuadPipeline(setup, pipeline, error);
 }
 
 // Frame k: set 0 and its own set 4 bound, one quad over its target, the
@@ -283,20 +205,7 @@ void RecordFrame(VkCommandBuffer commands, const Binding& b,
                  const RingFrame& frame, const FrameObjects& objects) {
   const std::uint32_t width = frame.mapping.host_width;
   const std::uint32_t height = frame.mapping.host_height;
-  Transition(commands, objects.target, VK_IMAGE_LAYOUT_UNDEFINED,
-             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
-             VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-             VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-  const VkRenderingAttachmentInfo attachment = vkinit::ClearedAttachment(
-      objects.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearValue{});
-  VkRenderingInfo rendering{};
-  rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
-  rendering.renderArea = {{0, 0}, {width, height}};
-  rendering.layerCount = 1;
-  rendering.colorAttachmentCount = 1;
-  rendering.pColorAttachments = &attachment;
-  vkCmdBeginRendering(commands, &rendering);
+  RecordBeginRendering(commands, width, height, {objects.target}, nullptr, 0);
   vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS,
                     objects.pipeline);
   vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, b.layout,
@@ -309,60 +218,25 @@ void RecordFrame(VkCommandBuffer commands, const Binding& b,
   vkCmdPushConstants(commands, b.layout, VK_SHADER_STAGE_VERTEX_BIT, 0,
                      sizeof(frame.draw_index), &frame.draw_index);
   vkCmdDraw(commands, 4, 1, 0, 0);
-  vkCmdEndRendering(commands);
-  Transition(commands, objects.target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-             VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-             VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
-             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-             VK_PIPELINE_STAGE_TRANSFER_BIT);
-  const VkBufferImageCopy region =
-      vkinit::WholeImageCopy(VK_IMAGE_ASPECT_COLOR_BIT, width, height);
-  vkCmdCopyImageToBuffer(commands, objects.target,
-                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, objects.readback,
-                         1, &region);
+  RecordEndRendering(commands, {objects.target}, nullptr);
+  RecordTargetReadback(commands, objects.target, width, height);
 }
 
 // Records every frame in one command buffer, submits it and waits.
 bool Submit(State& s, const Binding& b, const std::vector<RingFrame>& frames,
             const std::vector<FrameObjects>& objects, std::string* error) {
-  VkCommandPoolCreateInfo pool_info{};
-  pool_info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
-  pool_info.queueFamilyIndex = s.queue_family;
-  SCENE_VK(vkCreateCommandPool(s.device, &pool_info, nullptr, &s.command_pool));
-  VkCommandBufferAllocateInfo info{};
-  info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-  info.commandPool = s.command_pool;
-  info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-  info.commandBufferCount = 1;
   VkCommandBuffer commands = VK_NULL_HANDLE;
-  SCENE_VK(vkAllocateCommandBuffers(s.device, &info, &commands));
-  VkCommandBufferBeginInfo begin{};
-  begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  SCENE_VK(vkBeginCommandBuffer(commands, &begin));
-  Transition(commands, b.texture, VK_IMAGE_LAYOUT_UNDEFINED,
-             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
-             VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
-             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+  if (!s.BeginCommands(&commands, error)) return false;
+  RecordTransition(commands, b.emitter.texture, VK_IMAGE_ASPECT_COLOR_BIT,
+                   VK_IMAGE_LAYOUT_UNDEFINED,
+                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0,
+                   VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
   for (std::size_t k = 0; k < frames.size(); ++k) {
     RecordFrame(commands, b, frames[k], objects[k]);
   }
-  const VkMemoryBarrier host_read = vkinit::MemoryBarrier(
-      VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_HOST_READ_BIT);
-  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                       VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &host_read, 0, nullptr,
-                       0, nullptr);
-  SCENE_VK(vkEndCommandBuffer(commands));
-  VkFenceCreateInfo fence_info{};
-  fence_info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-  SCENE_VK(vkCreateFence(s.device, &fence_info, nullptr, &s.fence));
-  VkSubmitInfo submit{};
-  submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-  submit.commandBufferCount = 1;
-  submit.pCommandBuffers = &commands;
-  SCENE_VK(vkQueueSubmit(s.queue, 1, &submit, s.fence));
-  SCENE_VK(vkWaitForFences(s.device, 1, &s.fence, VK_TRUE, UINT64_MAX));
-  return true;
+  RecordHostReadBarrier(commands);
+  return s.EndAndSubmit(commands, error);
 }
 
 // Draws `frames` from ring slots 0, 1, ... at `alignment` and reads each
@@ -384,19 +258,13 @@ bool DrawRing(State& s, const SpirvCode& vertex_code,
     return false;
   }
   for (std::size_t k = 0; k < frames.size(); ++k) {
-    const VkDeviceSize bytes = VkDeviceSize{frames[k].mapping.host_width} *
-                               frames[k].mapping.host_height * 4 *
-                               sizeof(float);
     if (!CreatePipeline(s, b, vertex, pixel, frames[k].spec_flags,
                         &objects[k].pipeline, error) ||
-        !s.MakeImage(kTargetFormat, VK_IMAGE_ASPECT_COLOR_BIT,
-                     frames[k].mapping.host_width,
-                     frames[k].mapping.host_height,
-                     VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                         VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
-                     &objects[k].target, &objects[k].view, error) ||
-        !s.MakeBuffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                      &objects[k].readback, &objects[k].readback_memory,
+        !s.MakeTarget(kTargetFormat, VK_IMAGE_ASPECT_COLOR_BIT,
+                      VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                          VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                      4, frames[k].mapping.host_width,
+                      frames[k].mapping.host_height, &objects[k].target,
                       error)) {
       return false;
     }
@@ -406,12 +274,10 @@ bool DrawRing(State& s, const SpirvCode& vertex_code,
   for (std::size_t k = 0; k < frames.size(); ++k) {
     const std::size_t count = std::size_t{frames[k].mapping.host_width} *
                               frames[k].mapping.host_height * 4;
-    void* mapped = nullptr;
-    SCENE_VK(vkMapMemory(s.device, objects[k].readback_memory, 0, VK_WHOLE_SIZE,
-                         0, &mapped));
-    (*texels)[k].resize(count);
-    std::memcpy((*texels)[k].data(), mapped, count * sizeof(float));
-    vkUnmapMemory(s.device, objects[k].readback_memory);
+    if (!s.ReadFloats(objects[k].target.readback_memory, count, &(*texels)[k],
+                      error)) {
+      return false;
+    }
   }
   return true;
 }
