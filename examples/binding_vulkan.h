@@ -141,7 +141,7 @@ inline void UploadSceneConstants(void* mapped, const SceneConstantsRing& ring,
 }
 // docs:end vk-binding-ring
 
-// docs:begin vk-binding-spec-constant
+// docs:begin vk-binding-specialization
 // Specialization constant 0 is the emitter's g_SpecConstantsRuntime: the
 // patch only returns it from g_SpecConstants(). Give it the value the
 // emitter's flags mean for this pipeline, as without the patch; scene
@@ -154,7 +154,7 @@ inline constexpr VkSpecializationMapEntry kSpecConstantsEntry{
 inline VkSpecializationInfo SpecConstantsInfo(const std::uint32_t& flags) {
   return {1, &kSpecConstantsEntry, sizeof(flags), &flags};
 }
-// docs:end vk-binding-spec-constant
+// docs:end vk-binding-specialization
 
 }  // namespace binding_vulkan_example
 
