@@ -494,7 +494,7 @@ TEST(CMakePage, HasARowPerKeywordAndOption) {
   }
   static const std::regex kOptions(
       "option\\((SCENE_RESOLUTION_[A-Z_]+)|"
-      "set\\((SCENE_RESOLUTION_[A-Z_]+) \"\" CACHE");
+      "set\\((SCENE_RESOLUTION_[A-Z_]+) \"[^\"]*\" CACHE");
   for (auto it =
            std::sregex_iterator(function.begin(), function.end(), kOptions);
        it != std::sregex_iterator(); ++it) {
