@@ -167,37 +167,7 @@ TEST(PlanSceneFrameD3D12Resolve, ResolvesDifferInEveryField) {
 }
 
 TEST(PlanSceneFrameD3D12Resolve, RefusesWhatTheFrameRefusesWithItsCause) {
-  struct Row {
-    const char* name;
-    SceneSurfaceMapping frame;
-    SceneFrameSurface source;
-    SceneFrameSurface dest;
-    ScenePixelRect rect;
-    std::int32_t dest_x;
-    std::int32_t dest_y;
-    Why want;
-  };
-  const Row rows[] = {
-      {"invalid frame", kInvalid, kColour, kColour, R(0, 0, 10, 10), 0, 0,
-       Why::kInvalidFrame},
-      {"foreign source", kFrame, kForeign, kColour, R(0, 0, 10, 10), 0, 0,
-       Why::kForeignSurface},
-      {"foreign destination", kFrame, kColour, kForeign, R(0, 0, 10, 10), 0, 0,
-       Why::kForeignSurface},
-      {"inverted rect", kFrame, kColour, kColour, R(10, 0, 0, 10), 0, 0,
-       Why::kInvertedRect},
-      {"empty rect", kFrame, kColour, kColour, R(10, 10, 10, 20), 0, 0,
-       Why::kEmptyRect},
-      {"rect past the source", kFrame, kColour, kColour, R(0, 0, 1281, 10), 0,
-       0, Why::kOutsideSurface},
-      {"footprint past the destination", kFrame, kDepth, kColour,
-       R(0, 0, 10, 100), 0, 700, Why::kOutsideSurface},
-      {"collapses", kFrame, kColour, kColour, R(1, 0, 2, 1), 1, 0,
-       Why::kCollapses},
-      {"footprints 67 and 66 columns wide", kFrame, kColour, kColour,
-       R(0, 0, 100, 100), 1, 1, Why::kFootprintsDiffer},
-  };
-  for (const Row& row : rows) {
+  for (const test::OneToOneRefusal& row : test::OneToOneRefusals()) {
     SCOPED_TRACE(row.name);
     Why frame_why = kNeverStoredByClearsAndResolves;
     EXPECT_FALSE(PlanSceneFrameResolve(row.frame, row.source, row.dest,

@@ -177,37 +177,7 @@ TEST(PlanSceneFrameVkImageResolve, GivesThePlanAsARegionWithDepthOne) {
 }
 
 TEST(PlanSceneFrameVkImageResolve, PassesTheFrameRefusalOn) {
-  struct Row {
-    const char* name;
-    SceneSurfaceMapping frame;
-    SceneFrameSurface source;
-    SceneFrameSurface dest;
-    ScenePixelRect rect;
-    std::int32_t dest_x;
-    std::int32_t dest_y;
-    Why want;
-  };
-  const Row rows[] = {
-      {"invalid frame", kInvalidFrame, kColour, kColour, R(0, 0, 10, 10), 0, 0,
-       Why::kInvalidFrame},
-      {"source of another frame", kFrame, kHalfColour, kColour, R(0, 0, 10, 10),
-       0, 0, Why::kForeignSurface},
-      {"destination of another frame", kFrame, kColour, kHalfColour,
-       R(0, 0, 10, 10), 0, 0, Why::kForeignSurface},
-      {"inverted", kFrame, kColour, kColour, R(10, 0, 5, 10), 0, 0,
-       Why::kInvertedRect},
-      {"empty", kFrame, kColour, kColour, R(10, 0, 10, 10), 0, 0,
-       Why::kEmptyRect},
-      {"rect outside", kFrame, kColour, kColour, R(0, 0, 10, 721), 0, 0,
-       Why::kOutsideSurface},
-      {"footprint outside", kFrame, kColour, kColour, R(0, 0, 100, 100), 1200,
-       0, Why::kOutsideSurface},
-      {"collapses", kFrame, kColour, kColour, R(1, 1, 2, 2), 1, 1,
-       Why::kCollapses},
-      {"67 and 66 columns", kFrame, kColour, kColour, R(0, 0, 100, 100), 1, 1,
-       Why::kFootprintsDiffer},
-  };
-  for (const Row& row : rows) {
+  for (const test::OneToOneRefusal& row : test::OneToOneRefusals()) {
     SCOPED_TRACE(row.name);
     Why why = kNeverStoredByClearsAndResolves;
     EXPECT_FALSE(PlanSceneFrameVkImageResolve(

@@ -3,13 +3,14 @@
 // What the frame layer's tests share, header-only and free of any test
 // framework, so that the GPU and D3D12 runtime tests can include it without
 // linking anything: the frame of their tables and its surfaces, the
-// sentinels that tell an untouched `why`, and the guest pixel that owns a
-// host pixel.
+// sentinels that tell an untouched `why`, the guest pixel that owns a host
+// pixel, and the requests a one-to-one copy refuses.
 
 #ifndef TESTING_SCENE_FRAME_KIT_H_
 #define TESTING_SCENE_FRAME_KIT_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "scene_mapping/scene_frame.h"
 #include "scene_mapping/scene_mapping.h"
@@ -54,6 +55,57 @@ constexpr std::int64_t GuestPixelOwningHostPixel(std::int64_t host_pixel,
                                                  std::uint32_t guest_size) {
   return (2 * host_pixel + 1) * std::int64_t{guest_size} /
          (2 * std::int64_t{host_size});
+}
+
+// One request a one-to-one copy of kFrame refuses, and the cause it stores.
+struct OneToOneRefusal {
+  const char* name;
+  SceneSurfaceMapping frame;
+  SceneFrameSurface source;
+  SceneFrameSurface dest;
+  ScenePixelRect rect;
+  std::int32_t dest_x;
+  std::int32_t dest_y;
+  SceneFrameRefusal want;
+};
+
+// OneToOneRefusals()
+//
+// One request for each cause that PlanSceneFrameCopy() and so
+// PlanSceneFrameResolve() give, each of which has that cause alone: the
+// table by which an adapter of either shows that it passes the frame
+// function's refusal on.
+inline std::vector<OneToOneRefusal> OneToOneRefusals() {
+  constexpr SceneSurfaceMapping kInvalid{1280, 720, 0, 480};
+  // A surface of a frame one host column wider.
+  constexpr SceneFrameSurface kForeign{1280, 720, 854, 480};
+  using Why = SceneFrameRefusal;
+  return {
+      {"invalid frame", kInvalid, kColour, kColour, R(0, 0, 10, 10), 0, 0,
+       Why::kInvalidFrame},
+      {"foreign source", kFrame, kForeign, kColour, R(0, 0, 10, 10), 0, 0,
+       Why::kForeignSurface},
+      {"foreign destination", kFrame, kColour, kForeign, R(0, 0, 10, 10), 0, 0,
+       Why::kForeignSurface},
+      {"inverted rect", kFrame, kColour, kColour, R(10, 0, 0, 10), 0, 0,
+       Why::kInvertedRect},
+      {"empty rect", kFrame, kColour, kColour, R(10, 10, 10, 20), 0, 0,
+       Why::kEmptyRect},
+      {"rect past the source's columns", kFrame, kColour, kColour,
+       R(0, 0, 1281, 10), 0, 0, Why::kOutsideSurface},
+      {"rect past the source's rows", kFrame, kColour, kColour,
+       R(0, 0, 10, 721), 0, 0, Why::kOutsideSurface},
+      {"footprint past the destination's columns", kFrame, kColour, kColour,
+       R(0, 0, 100, 100), 1200, 0, Why::kOutsideSurface},
+      {"footprint past the destination's rows", kFrame, kDepth, kColour,
+       R(0, 0, 10, 100), 0, 700, Why::kOutsideSurface},
+      {"collapses on both axes", kFrame, kColour, kColour, R(1, 1, 2, 2), 1, 1,
+       Why::kCollapses},
+      {"collapses on columns", kFrame, kColour, kColour, R(1, 0, 2, 1), 1, 0,
+       Why::kCollapses},
+      {"footprints 67 and 66 columns wide", kFrame, kColour, kColour,
+       R(0, 0, 100, 100), 1, 1, Why::kFootprintsDiffer},
+  };
 }
 
 }  // namespace scene_resolution::test
